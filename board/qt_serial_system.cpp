@@ -2,6 +2,8 @@
 
 #include "board/qt_serial_port.h"
 
+#include <QSerialPortInfo>
+
 #include <thread>
 
 namespace board {
@@ -12,6 +14,25 @@ std::unique_ptr<SerialPort> QtSerialSystem::CreatePort(const std::string& path) 
 
 void QtSerialSystem::Pause(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
+}
+
+PortDetails QtSerialSystem::Details(const std::string& systemName) {
+    const QString name = QString::fromStdString(systemName);
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        if (info.portName() != name) {
+            continue;
+        }
+        PortDetails details{
+            info.description().toStdString(), info.manufacturer().toStdString(), {}};
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
+            details.usbId = QStringLiteral("%1:%2")
+                                .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                                .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'))
+                                .toStdString();
+        }
+        return details;
+    }
+    return {};
 }
 
 std::unique_ptr<SerialSystem> MakeQtSerialSystem() {

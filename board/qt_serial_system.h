@@ -13,6 +13,7 @@ public:
     std::vector<std::string> ListPorts() override;
     std::unique_ptr<SerialPort> CreatePort(const std::string& path) override;
     void Pause(std::chrono::milliseconds duration) override;
+    PortDetails Details(const std::string& systemName) override;
 };
 
 std::unique_ptr<SerialSystem> MakeQtSerialSystem();

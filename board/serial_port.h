@@ -41,6 +41,14 @@ public:
     virtual void SetFailureHandler(std::function<void()> handler) = 0;
 };
 
+// What the system knows of a port beyond its name; any field may be empty.
+struct PortDetails {
+    std::string description;  // "USB-Serial Controller"
+    std::string manufacturer; // "Prolific Technology Inc."
+    std::string usbId;        // "067b:2303" (vendor:product, four hex digits each)
+    bool operator==(const PortDetails&) const = default;
+};
+
 // How ports are named on this system.
 enum class PortNaming {
     Windows, // COM1..COM998, device paths \\.\COMn
@@ -57,6 +65,9 @@ public:
     // A closed port for a device path ("\\.\COM3", "/dev/ttyUSB0").
     virtual std::unique_ptr<SerialPort> CreatePort(const std::string& path) = 0;
     virtual void Pause(std::chrono::milliseconds duration) = 0;
+    // Description, maker and USB ids of a port by its system name ("ttyUSB0", "COM3"), for
+    // tooltips and listings; nothing when the system knows none.
+    virtual PortDetails Details(const std::string& /*systemName*/) { return {}; }
 };
 
 } // namespace board

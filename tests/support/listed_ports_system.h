@@ -21,6 +21,7 @@ public:
         return real_.CreatePort(path);
     }
     void Pause(std::chrono::milliseconds duration) override { real_.Pause(duration); }
+    board::PortDetails Details(const std::string& name) override { return real_.Details(name); }
 
 private:
     board::SerialSystem& real_;
