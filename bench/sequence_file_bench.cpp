@@ -13,8 +13,8 @@ std::vector<std::string> Show(std::size_t count) {
     std::vector<std::string> steps;
     steps.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::string pattern(16, '0');
-        pattern[i % 16] = '1';
+        std::string pattern(sequence::kRelayCount, '0');
+        pattern[i % sequence::kRelayCount] = '1';
         steps.push_back(*sequence::BuildStepText(pattern, std::to_string(1 + i % 9999)));
     }
     return steps;

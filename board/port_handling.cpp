@@ -20,6 +20,24 @@ void SendBytes(SerialPort& port, const BoardCommand& command) {
     }
 }
 
+StatusReason ReasonFor(PortError error) {
+    switch (error) {
+    case PortError::None:
+        return StatusReason::None;
+    case PortError::NotFound:
+        return StatusReason::NotFound;
+    case PortError::Busy:
+        return StatusReason::Busy;
+    case PortError::PermissionDenied:
+        return StatusReason::NoPermission;
+    case PortError::Unsupported:
+    case PortError::Io:
+    case PortError::Unknown:
+        break;
+    }
+    return StatusReason::Other;
+}
+
 // Only systems without COM names have a list to ask for.
 std::vector<std::string> ListedPorts(SerialSystem& system) {
     return system.Naming() == PortNaming::System ? system.ListPorts() : std::vector<std::string>{};
@@ -57,7 +75,7 @@ void PortHandling::OpenStartupPort() {
     const std::optional<PortChoice> port = StartupPort(system_.Naming(), ListedPorts(system_));
     if (!port) {
         port_.reset();
-        SetStatus(false);
+        SetStatus({false, StatusReason::NoPort, {}});
         return;
     }
     OpenPort(*port);
@@ -66,12 +84,14 @@ void PortHandling::OpenStartupPort() {
 void PortHandling::OpenPort(const PortChoice& port) {
     attempted_ = true;
     port_ = system_.CreatePort(port.path);
-    if (!port_ || !port_->Open().ok()) {
-        SetStatus(false);
+    const OpenResult result = port_ ? port_->Open() : OpenResult{PortError::Unknown, {}};
+    if (!result.ok()) {
+        SetStatus({false, ReasonFor(result.error), result.systemText});
         return;
     }
-    port_->SetFailureHandler([this] { PortFailed(); });
-    SetStatus(true);
+    // The port is closed already; it stays in place so sends go nowhere until a new open.
+    port_->SetFailureHandler([this] { SetStatus({false, StatusReason::WentAway, {}}); });
+    SetStatus({true, StatusReason::None, {}});
 }
 
 void PortHandling::ClosePort() {
@@ -86,9 +106,9 @@ void PortHandling::ClosePort() {
     }
 }
 
-void PortHandling::ComboBox1Change(const SelectorEntry& entry) {
+void PortHandling::SwitchPort(const PortChoice& port) {
     ClosePort();
-    OpenPort(entry.port);
+    OpenPort(port);
 }
 
 void PortHandling::Send(const BoardCommand& command) {
@@ -101,18 +121,13 @@ void PortHandling::SetStatusHandler(std::function<void(const BoardStatus&)> hand
     statusHandler_ = std::move(handler);
 }
 
-void PortHandling::SetStatus(bool found) {
-    status_ = BoardStatus{found};
+void PortHandling::SetStatus(BoardStatus status) {
+    status_ = std::move(status);
     if (statusHandler_) {
         // A copy, so a handler that replaces itself does not pull the rug from under us.
         const auto handler = statusHandler_;
         handler(status_);
     }
-}
-
-// The port is closed already; it stays in place so sends go nowhere until a new open.
-void PortHandling::PortFailed() {
-    SetStatus(false);
 }
 
 } // namespace board

@@ -25,9 +25,23 @@ struct SelectorEntry {
     bool operator==(const SelectorEntry&) const = default;
 };
 
+// Why the status is what it is. Before any open there is no reason yet.
+enum class StatusReason {
+    None,         // the port opened
+    NoPort,       // the system lists no port to open
+    Busy,         // another program holds the port
+    NoPermission, // the user may not open the port
+    NotFound,     // the port does not exist
+    WentAway,     // the port failed while it was open
+    Other,        // see the system's text
+};
+
 // Found means only that the port opened.
 struct BoardStatus {
     bool found = false;
+    StatusReason reason = StatusReason::None;
+    // The operating system's own words for a failed open, if any.
+    std::string systemText = {};
     std::string text() const; // "USB Relay Board found" / "USB Relay Board not found"
     unsigned rgb() const;     // 0x00ff00 / 0xff0000
     bool operator==(const BoardStatus&) const = default;
@@ -58,8 +72,8 @@ public:
     void OpenPort(const PortChoice& port);
     // Pauses 250 ms once any open was attempted, puts the port's settings back, closes.
     void ClosePort();
-    // The selector's change handler: close the current port, open the entry's.
-    void ComboBox1Change(const SelectorEntry& entry);
+    // Closes the current port and opens this one.
+    void SwitchPort(const PortChoice& port);
 
     // Goes to the current port; nowhere when none is open. Nothing is reported.
     void Send(const BoardCommand& command) override;
@@ -69,8 +83,7 @@ public:
     void SetStatusHandler(std::function<void(const BoardStatus&)> handler);
 
 private:
-    void SetStatus(bool found);
-    void PortFailed();
+    void SetStatus(BoardStatus status);
 
     SerialSystem& system_;
     std::unique_ptr<SerialPort> port_;

@@ -1,6 +1,7 @@
 #include "board/qt_serial_port.h"
 
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QMetaObject>
 
 #include <utility>
@@ -9,18 +10,21 @@ namespace board {
 
 namespace {
 
+// Off by default; QT_LOGGING_RULES="relay.port.info=true" shows every open and failure.
+Q_LOGGING_CATEGORY(lcPort, "relay.port", QtWarningMsg)
+
 // Bytes still waiting in Qt's buffer get this long to leave before a close; normally there
 // are none, since every byte is handed to the system at once.
 constexpr int kCloseWriteMs = 100;
 
-PortError ToPortError(QSerialPort::SerialPortError error) {
+PortError ToPortError(QSerialPort::SerialPortError error, const std::string& path) {
     switch (error) {
-    case QSerialPort::NoError:
-        return PortError::Unknown; // the lock file of a port held elsewhere fails like this
     case QSerialPort::DeviceNotFoundError:
         return PortError::NotFound;
     case QSerialPort::PermissionError:
-        return PortError::PermissionDenied;
+        // Qt says this both for a port held elsewhere (its lock file or exclusive mode) and for
+        // one the user may not open.
+        return PermissionErrorMeaning(path);
     case QSerialPort::OpenError:
         return PortError::Busy;
     case QSerialPort::UnsupportedOperationError:
@@ -60,7 +64,9 @@ OpenResult QtSerialPort::Open() {
     // On Unix QSerialPort takes a lock file and TIOCEXCL, and keeps the termios as found to
     // put back on close; on Windows the share mode is none and the timeouts and DCB are kept.
     if (!port_.open(QIODevice::ReadWrite)) {
-        OpenResult result{ToPortError(port_.error()), port_.errorString().toStdString()};
+        OpenResult result{ToPortError(port_.error(), path_), port_.errorString().toStdString()};
+        qCInfo(lcPort).nospace() << "could not open " << port_.portName() << ": "
+                                 << port_.errorString() << " (" << port_.error() << ")";
         port_.clearError();
         return result;
     }
@@ -69,8 +75,10 @@ OpenResult QtSerialPort::Open() {
     ApplySettings();
     if (!port_.isOpen() || failing_) {
         CloseNow();
+        qCInfo(lcPort).nospace() << "could not set up " << port_.portName();
         return {PortError::Io, "the port failed while it was set up"};
     }
+    qCInfo(lcPort).nospace() << "opened " << port_.portName();
     return {};
 }
 
@@ -146,6 +154,8 @@ void QtSerialPort::ErrorOccurred(QSerialPort::SerialPortError error) {
         return;
     }
     failing_ = true;
+    qCInfo(lcPort).nospace() << port_.portName() << " went away: " << port_.errorString() << " ("
+                             << error << ")";
     // Closed from the event loop, not from inside Qt's own notifier that reported the error.
     QMetaObject::invokeMethod(
         &port_,

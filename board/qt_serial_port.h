@@ -36,4 +36,8 @@ private:
     unsigned session_ = 0; // bumped on every open and close, so a late failure is dropped
 };
 
+// What Qt's permission error on opening path means on this platform: the port is held by
+// another program, or the user may not open it.
+PortError PermissionErrorMeaning(const std::string& path);
+
 } // namespace board

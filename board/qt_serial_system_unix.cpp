@@ -1,6 +1,9 @@
+#include "board/qt_serial_port.h"
 #include "board/qt_serial_system.h"
 
 #include <QSerialPortInfo>
+
+#include <unistd.h>
 
 namespace board {
 
@@ -14,6 +17,11 @@ std::vector<std::string> QtSerialSystem::ListPorts() {
         names.push_back(info.portName().toStdString());
     }
     return names;
+}
+
+// A device the user may read and write is refused only because another program holds it.
+PortError PermissionErrorMeaning(const std::string& path) {
+    return access(path.c_str(), R_OK | W_OK) == 0 ? PortError::Busy : PortError::PermissionDenied;
 }
 
 } // namespace board

@@ -1,3 +1,4 @@
+#include "board/qt_serial_port.h"
 #include "board/qt_serial_system.h"
 
 namespace board {
@@ -9,6 +10,11 @@ PortNaming QtSerialSystem::Naming() const {
 // Every COM number is tried instead, so nothing needs listing.
 std::vector<std::string> QtSerialSystem::ListPorts() {
     return {};
+}
+
+// A COM port open in another program is refused as access denied; users need no rights.
+PortError PermissionErrorMeaning(const std::string& /*path*/) {
+    return PortError::Busy;
 }
 
 } // namespace board

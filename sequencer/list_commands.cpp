@@ -22,11 +22,11 @@ void Sequencer::Remove() {
     // The editing state would otherwise still hold the removed step, and the next edit
     // would write it over the row that is current now.
     if (lastWasCurrent) {
-        StringGrid1Click();
+        SelectionAction();
     }
 }
 
-void Sequencer::ListReset() {
+void Sequencer::Clear() {
     SetRowCount(2);
     SetRowText(0, sequence::kDefaultStep);
     SetRowText(1, sequence::kDefaultStep);
@@ -35,18 +35,14 @@ void Sequencer::ListReset() {
     SetRowCount(1);
 }
 
-void Sequencer::Clear() {
-    ListReset();
-}
-
 void Sequencer::New() {
     SetSecondsText("0");
     SetCountdownText("0");
     // Both timers: with the seconds timer left on, Total Time would count on while
     // nothing plays.
-    SetTimers(false, false);
+    SetPlaying(false);
     elapsedSeconds_ = 0;
-    ListReset();
+    Clear();
 }
 
 void Sequencer::ReplaceSteps(std::vector<std::string> steps) {
@@ -57,7 +53,7 @@ void Sequencer::ReplaceSteps(std::vector<std::string> steps) {
     if (oldCurrent != steps_.current()) {
         view_.CurrentRowChanged(steps_.current());
     }
-    StringGrid1Click();
+    SelectionAction();
 }
 
 } // namespace sequencer

@@ -28,7 +28,7 @@ void Sequencer::Start() {
     SetPatternField();
     SendPattern();
     SetSecondsText("0");
-    SetTimers(true, true);
+    SetPlaying(true);
     SetCurrentRow(0);
     elapsedSeconds_ = 0;
     stepCountdown_ = DelayFieldForCountdown();
@@ -37,7 +37,7 @@ void Sequencer::Start() {
 void Sequencer::Stop() {
     SetSecondsText("0");
     SetCountdownText("0");
-    SetTimers(false, false);
+    SetPlaying(false);
     try {
         SetCurrentRow(0);
     } catch (...) {
@@ -93,13 +93,12 @@ void Sequencer::SetSecondsText(std::string text) {
     view_.SecondsTextChanged(secondsText_);
 }
 
-void Sequencer::SetTimers(bool step, bool seconds) {
-    if (step == stepTimerOn_ && seconds == secondsTimerOn_) {
+void Sequencer::SetPlaying(bool playing) {
+    if (playing == playing_) {
         return;
     }
-    stepTimerOn_ = step;
-    secondsTimerOn_ = seconds;
-    view_.TimersChanged(stepTimerOn_, secondsTimerOn_);
+    playing_ = playing;
+    view_.PlayingChanged(playing_);
 }
 
 } // namespace sequencer

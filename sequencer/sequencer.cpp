@@ -21,17 +21,10 @@ std::size_t RelayIndex(int relay) {
 
 Sequencer::Sequencer(board::CommandSink& sink, View& view)
     : sink_(sink), view_(view), pattern_(sequence::kAllOffPattern),
-      patternField_(sequence::kAllOffPattern), delayField_("10") {
-    buttonTop_.fill(kButtonTopOff);
-    lampGreen_.fill(false);
-}
+      patternField_(sequence::kAllOffPattern), delayField_("10") {}
 
-int Sequencer::buttonTop(int relay) const {
-    return buttonTop_[RelayIndex(relay)];
-}
-
-bool Sequencer::lampGreen(int relay) const {
-    return lampGreen_[RelayIndex(relay)];
+bool Sequencer::relayShownOn(int relay) const {
+    return relayShown_[RelayIndex(relay)];
 }
 
 // --- the list control's rules ---
@@ -46,12 +39,12 @@ bool Sequencer::MoveCurrentRow(std::size_t row) {
 
 void Sequencer::ClickRow(std::size_t row) {
     MoveCurrentRow(row);
-    StringGrid1Click();
+    SelectionAction();
 }
 
 void Sequencer::SetCurrentRow(std::size_t row) {
     if (MoveCurrentRow(row)) {
-        StringGrid1Click();
+        SelectionAction();
     }
 }
 
@@ -80,7 +73,7 @@ void Sequencer::SetDelayField(std::string_view text) {
     }
     delayField_ = text;
     view_.DelayFieldChanged(delayField_);
-    Edit1Change();
+    StoreCurrentStep();
 }
 
 void Sequencer::StepDelay(int direction) {
@@ -97,10 +90,10 @@ void Sequencer::StepDelay(int direction) {
 
 void Sequencer::ToggleRelay(int relay) {
     const std::size_t i = RelayIndex(relay);
-    // The button's position, not the pattern, decides the direction.
-    const bool on = buttonTop_[i] == kButtonTopOff;
+    // What the panel shows, not the pattern, decides the direction.
+    const bool on = !relayShown_[i];
     pattern_[i] = on ? '1' : '0';
-    SetRelay(relay, on);
+    ShowRelay(relay, on);
     SetPatternField();
     StoreCurrentStep();
 }
@@ -111,32 +104,26 @@ void Sequencer::StoreCurrentStep() {
     }
 }
 
-void Sequencer::Edit1Change() {
-    StoreCurrentStep();
-}
-
-void Sequencer::StringGrid1Click() {
-    SelectionAction(true);
+void Sequencer::SelectionAction() {
+    LoadCurrentRow();
+    SendPattern();
 }
 
 void Sequencer::LoadEditingState(std::size_t row) {
     MoveCurrentRow(row);
-    SelectionAction(false);
+    LoadCurrentRow();
 }
 
 // Every step may throw RangeError on a short row; what was done before stays done.
-void Sequencer::SelectionAction(bool send) {
+void Sequencer::LoadCurrentRow() {
     const std::string text = steps_.text(steps_.current());
     for (int k = 1; k <= static_cast<int>(sequence::kRelayCount); ++k) {
-        SetRelay(k, sequence::IsRelayOn(sequence::StepChar(text, static_cast<std::size_t>(k))));
+        ShowRelay(k, sequence::IsRelayOn(sequence::StepChar(text, static_cast<std::size_t>(k))));
     }
     pattern_ = sequence::ReadPattern(text);
     SetPatternField();
     // After the pattern field: the rewrite this may cause reads it.
     SetDelayField(sequence::PlainDecimal(sequence::ReadDelay(text)));
-    if (send) {
-        SendPattern();
-    }
 }
 
 void Sequencer::SendPattern() {
@@ -151,16 +138,11 @@ void Sequencer::SetPatternField() {
     view_.PatternFieldChanged(patternField_);
 }
 
-void Sequencer::SetRelay(int relay, bool on) {
+void Sequencer::ShowRelay(int relay, bool on) {
     const std::size_t i = RelayIndex(relay);
-    const int top = on ? kButtonTopOn : kButtonTopOff;
-    if (buttonTop_[i] != top) {
-        buttonTop_[i] = top;
-        view_.RelayButtonMoved(relay, top);
-    }
-    if (lampGreen_[i] != on) {
-        lampGreen_[i] = on;
-        view_.LampChanged(relay, on);
+    if (relayShown_[i] != on) {
+        relayShown_[i] = on;
+        view_.RelayShownChanged(relay, on);
     }
 }
 

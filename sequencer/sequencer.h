@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/command_sink.h"
+#include "sequence/step_text.h"
 #include "sequencer/step_list.h"
 #include "sequencer/view.h"
 
@@ -28,19 +29,20 @@ public:
     std::size_t currentRow() const { return steps_.current(); }
     const std::string& rowText(std::size_t row) const { return steps_.text(row); }
 
-    const std::string& relayPattern() const { return pattern_; }      // the buffer
-    const std::string& patternField() const { return patternField_; } // Edit2
-    const std::string& delayField() const { return delayField_; }     // Edit1
-    int buttonTop(int relay) const;                                   // relay 1-16
-    bool lampGreen(int relay) const;                                  // relay 1-16
+    const std::string& relayPattern() const { return pattern_; } // the buffer
+    // The buffer's mirror, which the step text is built from.
+    const std::string& patternField() const { return patternField_; }
+    const std::string& delayField() const { return delayField_; }
+    // Whether the relay panel shows relay (1-16) on; a toggle goes the other way.
+    bool relayShownOn(int relay) const;
 
     long stepCountdown() const { return stepCountdown_; }
     long elapsedSeconds() const { return elapsedSeconds_; }
-    const std::string& countdownText() const { return countdownText_; } // Label4
-    const std::string& secondsText() const { return secondsText_; }     // Label2
-    bool stepTimerOn() const { return stepTimerOn_; }                   // Timer1
-    bool secondsTimerOn() const { return secondsTimerOn_; }             // Timer2
-    bool repeat() const { return repeat_; }                             // CheckBox1
+    const std::string& countdownText() const { return countdownText_; }
+    const std::string& secondsText() const { return secondsText_; }
+    // The step and seconds timers run.
+    bool playing() const { return playing_; }
+    bool repeat() const { return repeat_; }
     void SetRepeat(bool on) { repeat_ = on; }
 
     // --- the list control's rules ---
@@ -53,49 +55,51 @@ public:
     void SetRowText(std::size_t row, std::string_view text);
 
     // --- editing ---
-    // Sets the delay field's text; Edit1Change runs exactly when the text changes.
+    // Sets the delay field's text; the current step is stored exactly when the text changes.
     void SetDelayField(std::string_view text);
     // The arrows beside the delay field: +1 or -1 from the field's value, kept to 1-9999,
     // written back as plain digits.
     void StepDelay(int direction);
-    // Relay toggle of a relay button (1-16); the button's position decides the direction.
+    // Relay toggle of a relay button (1-16); what the panel shows decides the direction.
     void ToggleRelay(int relay);
     void StoreCurrentStep();
-    void Edit1Change();
-    // The selection action on the current row.
-    void StringGrid1Click();
+    // The selection action on the current row: loads it into the editing state and sends
+    // its pattern.
+    void SelectionAction();
     // The selection action's loading of row into the editing state, without sending. A
     // row other than the current one becomes current first (without the selection action),
     // since the delay field's rewrite goes into the current row. Used at start-up.
     void LoadEditingState(std::size_t row);
 
     // --- list commands ---
-    void Add();    // SpeedButton3Click
-    void Remove(); // SpeedButton5Click
-    void Clear();  // SpeedButton4Click
-    void New();    // New1Click, but for the caption, which the window owns
+    void Add();
+    void Remove();
+    // The list reset: two default rows, row 1 then row 0 selected, one row left.
+    void Clear();
+    // File > New, but for the caption, which the window owns.
+    void New();
     // A loaded file: the list becomes `steps` (at least one row is kept), row 0 current,
     // and the selection action runs on it. Playback, if running, goes on without a reload.
     void ReplaceSteps(std::vector<std::string> steps);
 
     // --- playback ---
-    void Start();       // SpeedButton1Click
-    void Stop();        // SpeedButton2Click
-    void StepTick();    // Timer1Timer
-    void SecondsTick(); // Timer2Timer
+    void Start();
+    void Stop();
+    void StepTick();    // every 50 ms while playing
+    void SecondsTick(); // every second while playing
 
 private:
     // Moves the current row and tells the view; no selection action. Returns whether the
     // index changed.
     bool MoveCurrentRow(std::size_t row);
-    void SelectionAction(bool send);
-    void ListReset();
+    // The selection action's steps before the send.
+    void LoadCurrentRow();
     void ShowCountdown();
     void SetCountdownText(std::string text);
     void SetSecondsText(std::string text);
-    void SetTimers(bool step, bool seconds);
+    void SetPlaying(bool playing);
     void SetPatternField();
-    void SetRelay(int relay, bool on);
+    void ShowRelay(int relay, bool on);
     long DelayFieldForCountdown() const;
     void SendPattern();
 
@@ -105,14 +109,12 @@ private:
     std::string pattern_;
     std::string patternField_;
     std::string delayField_;
-    std::array<int, 16> buttonTop_{};
-    std::array<bool, 16> lampGreen_{};
+    std::array<bool, sequence::kRelayCount> relayShown_{};
     long stepCountdown_ = 0;
     long elapsedSeconds_ = 0;
     std::string countdownText_ = "0";
     std::string secondsText_ = "0";
-    bool stepTimerOn_ = false;
-    bool secondsTimerOn_ = false;
+    bool playing_ = false;
     bool repeat_ = false;
 };
 

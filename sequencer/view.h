@@ -5,9 +5,6 @@
 
 namespace sequencer {
 
-inline constexpr int kButtonTopOn = 50;
-inline constexpr int kButtonTopOff = 160;
-
 // What a window mirrors. Each call comes right after the change it reports, synchronously,
 // so a view that reads the sequencer back sees the new state. All default to nothing.
 class View {
@@ -20,14 +17,14 @@ public:
     // Every row's text may differ (a loaded file).
     virtual void AllRowsChanged() {}
     virtual void CurrentRowChanged(std::size_t /*row*/) {}
-    // relay is 1-16; top is kButtonTopOn or kButtonTopOff.
-    virtual void RelayButtonMoved(int /*relay*/, int /*top*/) {}
-    virtual void LampChanged(int /*relay*/, bool /*green*/) {}
+    // relay is 1-16; the relay panel now shows it on or off.
+    virtual void RelayShownChanged(int /*relay*/, bool /*on*/) {}
     virtual void PatternFieldChanged(const std::string& /*text*/) {}
     virtual void DelayFieldChanged(const std::string& /*text*/) {}
     virtual void CountdownTextChanged(const std::string& /*text*/) {}
     virtual void SecondsTextChanged(const std::string& /*text*/) {}
-    virtual void TimersChanged(bool /*stepTimerOn*/, bool /*secondsTimerOn*/) {}
+    // The step and seconds timers now run, or stop.
+    virtual void PlayingChanged(bool /*playing*/) {}
 };
 
 } // namespace sequencer

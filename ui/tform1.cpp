@@ -3,6 +3,7 @@
 #include "board/board_command.h"
 #include "sequence/sequence_file.h"
 #include "sequencer/sequence_store.h"
+#include "ui/status_tooltip.h"
 #include "ui/step_grid.h"
 #include "ui/step_list_model.h"
 
@@ -21,6 +22,8 @@
 namespace ui {
 
 namespace {
+
+constexpr int kRelays = static_cast<int>(sequence::kRelayCount);
 
 QString FromBytes(const std::string& text) {
     return QString::fromStdString(text);
@@ -85,8 +88,8 @@ void TForm1::ReportError(const QString& message) {
 // --- start-up and shut-down ---
 
 void TForm1::FormCreate() {
-    for (int relay = 1; relay <= 16; ++relay) {
-        ShowLamp(relay, false);
+    for (int relay = 1; relay <= kRelays; ++relay) {
+        ShowRelay(relay, false);
     }
     setWindowTitle(QStringLiteral("New.txt"));
     RunTimer(Timer1, false);
@@ -229,7 +232,7 @@ void TForm1::CheckBox1Click(bool checked) {
 void TForm1::ComboBox1Change(int index) {
     Guarded([this, index] {
         if (index >= 0 && static_cast<std::size_t>(index) < entries_.size()) {
-            portHandling_.ComboBox1Change(entries_[static_cast<std::size_t>(index)]);
+            portHandling_.SwitchPort(entries_[static_cast<std::size_t>(index)].port);
         }
     });
 }
@@ -239,6 +242,7 @@ void TForm1::ShowStatus(const board::BoardStatus& status) {
         return;
     }
     Panel1->setText(QString::fromStdString(status.text()));
+    Panel1->setToolTip(StatusToolTip(status));
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(status.rgb()));
     Panel1->setPalette(palette);
@@ -321,23 +325,20 @@ void TForm1::CurrentRowChanged(std::size_t row) {
     }
 }
 
-void TForm1::RelayButtonMoved(int relay, int top) {
-    if (built_ && relay >= 1 && relay <= 16) {
-        QPushButton* button = relayButtons_[static_cast<std::size_t>(relay - 1)];
-        button->move(button->x(), top);
-    }
-}
-
-void TForm1::LampChanged(int relay, bool green) {
+void TForm1::RelayShownChanged(int relay, bool on) {
     if (built_) {
-        ShowLamp(relay, green);
+        ShowRelay(relay, on);
     }
 }
 
-void TForm1::ShowLamp(int relay, bool green) {
-    if (relay >= 1 && relay <= 16) {
-        lamps_[static_cast<std::size_t>(relay - 1)]->setPixmap((green ? Image1 : Image2)->pixmap());
+void TForm1::ShowRelay(int relay, bool on) {
+    if (relay < 1 || relay > kRelays) {
+        return;
     }
+    const auto i = static_cast<std::size_t>(relay - 1);
+    lamps_[i]->setPixmap((on ? Image1 : Image2)->pixmap());
+    QPushButton* button = relayButtons_[i];
+    button->move(button->x(), on ? kRelayButtonTopOn : kRelayButtonTopOff);
 }
 
 void TForm1::PatternFieldChanged(const std::string& text) {
@@ -372,10 +373,10 @@ void TForm1::SecondsTextChanged(const std::string& text) {
     }
 }
 
-void TForm1::TimersChanged(bool stepTimerOn, bool secondsTimerOn) {
+void TForm1::PlayingChanged(bool playing) {
     if (built_) {
-        RunTimer(Timer1, stepTimerOn);
-        RunTimer(Timer2, secondsTimerOn);
+        RunTimer(Timer1, playing);
+        RunTimer(Timer2, playing);
     }
 }
 

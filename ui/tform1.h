@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/port_handling.h"
+#include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/view.h"
 #include "ui/dialogs.h"
@@ -37,6 +38,9 @@ public:
     static constexpr int kClientHeight = 529;
     static constexpr int kLeft = 285;
     static constexpr int kTop = 125;
+    // A relay button stands up when its relay is shown on.
+    static constexpr int kRelayButtonTopOn = 50;
+    static constexpr int kRelayButtonTopOff = 160;
 
     TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -94,13 +98,12 @@ private:
     void RowTextChanged(std::size_t row) override;
     void AllRowsChanged() override;
     void CurrentRowChanged(std::size_t row) override;
-    void RelayButtonMoved(int relay, int top) override;
-    void LampChanged(int relay, bool green) override;
+    void RelayShownChanged(int relay, bool on) override;
     void PatternFieldChanged(const std::string& text) override;
     void DelayFieldChanged(const std::string& text) override;
     void CountdownTextChanged(const std::string& text) override;
     void SecondsTextChanged(const std::string& text) override;
-    void TimersChanged(bool stepTimerOn, bool secondsTimerOn) override;
+    void PlayingChanged(bool playing) override;
 
     // built in tform1_layout.cpp
     void BuildControls();
@@ -114,7 +117,7 @@ private:
     // The shared routine behind the sixteen relay buttons.
     void RelayButtonClick(int relay);
     void ShowStatus(const board::BoardStatus& status);
-    void ShowLamp(int relay, bool green);
+    void ShowRelay(int relay, bool on);
     template <typename Handler> void Guarded(Handler&& handler);
     void ReportError(const QString& message);
 
@@ -127,10 +130,10 @@ private:
     QString lastOpenName_; // the open dialog starts with the name chosen last time
 
     // The controls, named as the user-visible design names them.
-    std::array<QLabel*, 16> lamps_{};             // Image3..Image18, by relay
-    std::array<QPushButton*, 16> relayButtons_{}; // by relay
-    QLabel* Image1 = nullptr;                     // the green lamp, hidden
-    QLabel* Image2 = nullptr;                     // the red lamp, hidden
+    std::array<QLabel*, sequence::kRelayCount> lamps_{};             // Image3..Image18, by relay
+    std::array<QPushButton*, sequence::kRelayCount> relayButtons_{}; // by relay
+    QLabel* Image1 = nullptr;                                        // the green lamp, hidden
+    QLabel* Image2 = nullptr;                                        // the red lamp, hidden
     QWidget* PerformanceGraph1 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;

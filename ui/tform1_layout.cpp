@@ -38,7 +38,7 @@ struct RelayButtonDesign {
     const char* name;
     void (TForm1::*click)();
 };
-constexpr std::array<RelayButtonDesign, 16> kRelayButtons{{
+constexpr std::array<RelayButtonDesign, sequence::kRelayCount> kRelayButtons{{
     {"Button4", &TForm1::Button4Click},
     {"Button5", &TForm1::Button5Click},
     {"Button6", &TForm1::Button6Click},
@@ -133,7 +133,7 @@ void TForm1::BuildRelayPanel(QWidget* client) {
     Image2->setPixmap(QPixmap::fromImage(art::RedLamp()));
     Image2->hide();
 
-    for (int relay = 1; relay <= 16; ++relay) {
+    for (int relay = 1; relay <= static_cast<int>(sequence::kRelayCount); ++relay) {
         const QByteArray lampName = "Image" + QByteArray::number(relay + 2);
         QLabel* lamp =
             Place(new QLabel(client), lampName.constData(), QRect(RelayLeft(relay), 0, 33, 33));
@@ -142,7 +142,7 @@ void TForm1::BuildRelayPanel(QWidget* client) {
 
         const RelayButtonDesign& design = kRelayButtons[relay - 1];
         QPushButton* button = Place(new QPushButton(QString::number(relay), client), design.name,
-                                    QRect(RelayLeft(relay), sequencer::kButtonTopOff, 41, 25));
+                                    QRect(RelayLeft(relay), kRelayButtonTopOff, 41, 25));
         connect(button, &QPushButton::clicked, this, design.click);
         relayButtons_[relay - 1] = button;
     }

@@ -11,9 +11,12 @@ namespace {
 // Narrow faces first: the design fonts are compact, and the labels and the selector must
 // keep their texts inside the fixed layout.
 const QStringList& FallbackFamilies() {
-    static const QStringList families{
-        "Microsoft Sans Serif", "Liberation Sans Narrow", "Arial",
-        "Liberation Sans",      "DejaVu Sans Condensed",  "DejaVu Sans"};
+    static const QStringList families{QStringLiteral("Microsoft Sans Serif"),
+                                      QStringLiteral("Liberation Sans Narrow"),
+                                      QStringLiteral("Arial"),
+                                      QStringLiteral("Liberation Sans"),
+                                      QStringLiteral("DejaVu Sans Condensed"),
+                                      QStringLiteral("DejaVu Sans")};
     return families;
 }
 

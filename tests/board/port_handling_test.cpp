@@ -15,10 +15,14 @@ using board::PortChoice;
 using board::PortHandling;
 using board::PortNaming;
 using board::SelectorEntry;
+using board::StatusReason;
 using testsupport::FakeSerialSystem;
 using testsupport::Received;
 
 const Received kQuery = Received::Of(board::kQueryCommand);
+const BoardStatus kFound{true};
+const BoardStatus kNoSuchDevice{false, StatusReason::NotFound, "no such device"};
+const BoardStatus kWentAway{false, StatusReason::WentAway, {}};
 
 class PortHandlingTest : public testing::Test {
 protected:
@@ -58,16 +62,18 @@ TEST_F(PortHandlingTest, ScanListsOpenablePortsInOrderAfterQueryingEach) {
                        }));
     EXPECT_EQ(system.ReceivedBy("COM1"), std::vector<Received>{kQuery});
     EXPECT_EQ(system.ReceivedBy("COM3"), std::vector<Received>{kQuery});
-    EXPECT_EQ(Events(), (std::vector<std::string>{
-                            "open \\\\.\\COM1", "read \\\\.\\COM1 50 20ms", "close \\\\.\\COM1",
-                            "open \\\\.\\COM3", "read \\\\.\\COM3 50 20ms", "close \\\\.\\COM3"}));
+    EXPECT_EQ(Events(),
+              (std::vector<std::string>{"open \\\\.\\COM1", "send \\\\.\\COM1 ask//",
+                                        "read \\\\.\\COM1 50 20ms", "close \\\\.\\COM1",
+                                        "open \\\\.\\COM3", "send \\\\.\\COM3 ask//",
+                                        "read \\\\.\\COM3 50 20ms", "close \\\\.\\COM3"}));
     EXPECT_TRUE(statuses.empty()) << "the scan leaves the status panel alone";
 }
 
 TEST_F(PortHandlingTest, ScanSkipsPortHeldElsewhere) {
     system.AddDevice("COM1");
     system.AddDevice("COM2");
-    system.SetBusy("COM1", true);
+    system.SetRefusal("COM1", {board::PortError::Busy, "device busy"});
 
     const auto entries = handling.ScanPorts();
 
@@ -103,8 +109,8 @@ TEST_F(PortHandlingTest, OnlyCom3ListedButStartupFailsUntilPicked) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_FALSE(handling.status().found);
 
-    handling.ComboBox1Change(entries[0]);
-    EXPECT_EQ(statuses, (std::vector<BoardStatus>{BoardStatus{false}, BoardStatus{true}}));
+    handling.SwitchPort(entries[0].port);
+    EXPECT_EQ(statuses, (std::vector<BoardStatus>{kNoSuchDevice, kFound}));
 }
 
 TEST_F(PortHandlingTest, PickingCom12EntryOpensItsDevicePathWithoutSending) {
@@ -115,7 +121,7 @@ TEST_F(PortHandlingTest, PickingCom12EntryOpensItsDevicePathWithoutSending) {
     ASSERT_EQ(entries.size(), 2u);
     system.ClearJournal();
 
-    handling.ComboBox1Change(entries[1]);
+    handling.SwitchPort(entries[1].port);
 
     EXPECT_EQ(Events(), (std::vector<std::string>{"pause 250ms", "open \\\\.\\COM12"}));
     EXPECT_TRUE(handling.status().found);
@@ -129,7 +135,7 @@ TEST_F(PortHandlingTest, ChangeClosesOldPortAfterPauseThenOpensNew) {
     handling.OpenStartupPort();
     system.ClearJournal();
 
-    handling.ComboBox1Change(entries[1]);
+    handling.SwitchPort(entries[1].port);
 
     EXPECT_EQ(Events(),
               (std::vector<std::string>{"pause 250ms", "close COM1", "open \\\\.\\COM2"}));
@@ -142,7 +148,7 @@ TEST_F(PortHandlingTest, ChangeClosesOldPortAfterPauseThenOpensNew) {
 // The pause depends only on whether any open was ever tried, not on its outcome.
 TEST_F(PortHandlingTest, CloseAfterFailedOpenStillPauses) {
     handling.OpenPort({"COM5", "\\\\.\\COM5"});
-    ASSERT_EQ(statuses, std::vector<BoardStatus>{BoardStatus{false}});
+    ASSERT_EQ(statuses, std::vector<BoardStatus>{kNoSuchDevice});
     system.ClearJournal();
 
     handling.ClosePort();
@@ -172,24 +178,57 @@ TEST_F(PortHandlingTest, CommandsGoOnlyToAnOpenPort) {
 TEST_F(PortHandlingTest, PortFailingWhileOpenTurnsNotFoundAndReopensWhenPicked) {
     system.AddDevice("COM2");
     const auto entries = handling.ScanPorts();
-    handling.ComboBox1Change(entries[0]);
+    handling.SwitchPort(entries[0].port);
     ASSERT_TRUE(handling.status().found);
     statuses.clear();
 
     system.Unplug("COM2");
-    EXPECT_EQ(statuses, std::vector<BoardStatus>{BoardStatus{false}});
+    EXPECT_EQ(statuses, std::vector<BoardStatus>{kWentAway});
     EXPECT_FALSE(handling.status().found);
 
     system.Plug("COM2");
     handling.Send(board::kAllOffCommand); // the failed port is gone for good
     EXPECT_EQ(system.ReceivedBy("COM2"), std::vector<Received>{kQuery});
 
-    handling.ComboBox1Change(entries[0]);
-    EXPECT_EQ(statuses, (std::vector<BoardStatus>{BoardStatus{false}, BoardStatus{true}}));
+    handling.SwitchPort(entries[0].port);
+    EXPECT_EQ(statuses, (std::vector<BoardStatus>{kWentAway, kFound}));
     handling.Send(board::kAllOffCommand);
     EXPECT_EQ(system.ReceivedBy("COM2"),
               (std::vector<Received>{kQuery, Received::Of(board::kAllOffCommand)}));
 }
+
+struct RefusalCase {
+    const char* what;
+    board::OpenResult refusal;
+    StatusReason reason;
+};
+
+class RefusalTest : public PortHandlingTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, TheStatusKeepsWhyThePortDidNotOpen) {
+    const RefusalCase& c = GetParam();
+    system.AddDevice("COM1");
+    system.SetRefusal("COM1", c.refusal);
+
+    handling.OpenStartupPort();
+
+    EXPECT_EQ(statuses, (std::vector<BoardStatus>{{false, c.reason, c.refusal.systemText}}));
+    EXPECT_EQ(handling.status().text(), "USB Relay Board not found");
+    EXPECT_EQ(handling.status().rgb(), 0xff0000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, RefusalTest,
+    testing::Values(
+        RefusalCase{"Busy", {board::PortError::Busy, "in use"}, StatusReason::Busy},
+        RefusalCase{"NoPermission",
+                    {board::PortError::PermissionDenied, "Permission denied"},
+                    StatusReason::NoPermission},
+        RefusalCase{"NotFound", {board::PortError::NotFound, "gone"}, StatusReason::NotFound},
+        RefusalCase{"Unsupported", {board::PortError::Unsupported, "odd"}, StatusReason::Other},
+        RefusalCase{"Io", {board::PortError::Io, "I/O error"}, StatusReason::Other},
+        RefusalCase{"Unknown", {board::PortError::Unknown, "what"}, StatusReason::Other}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 class SystemNamingTest : public PortHandlingTest {
 protected:
@@ -221,7 +260,7 @@ TEST_F(SystemNamingTest, NoPortsGiveEmptySelectorAndNotFoundWithoutOpening) {
     handling.ClosePort();
 
     EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(statuses, std::vector<BoardStatus>{BoardStatus{false}});
+    EXPECT_EQ(statuses, (std::vector<BoardStatus>{{false, StatusReason::NoPort, {}}}));
     EXPECT_EQ(Events(), (std::vector<std::string>{"list", "list"}));
 }
 

@@ -90,11 +90,21 @@ TEST_F(QtPortTest, SecondOpenFailsWhileFirstHoldsThePort) {
     const auto second = Port();
     ASSERT_TRUE(first->Open().ok());
 
-    EXPECT_FALSE(second->Open().ok());
+    const board::OpenResult refused = second->Open();
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error, board::PortError::Busy) << refused.systemText;
+    EXPECT_FALSE(refused.systemText.empty());
     EXPECT_FALSE(second->IsOpen());
 
     first->Close();
     EXPECT_TRUE(second->Open().ok());
+}
+
+TEST_F(QtPortTest, AMissingDeviceIsNotFound) {
+    const auto port = qt->CreatePort(board.SlavePath() + "-missing");
+    const board::OpenResult result = port->Open();
+    EXPECT_EQ(result.error, board::PortError::NotFound) << result.systemText;
+    EXPECT_FALSE(port->IsOpen());
 }
 
 TEST_F(QtPortTest, SettingsAsFoundAreBackAfterClose) {
@@ -221,7 +231,7 @@ TEST_P(ScanAnswerTest, QueryGoesOutAndAnswerChangesNothing) {
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(board.WaitForReceived(1, 2s), std::vector<Received>{kQuery});
 
-    handling.ComboBox1Change(entries[0]);
+    handling.SwitchPort(entries[0].port);
     handling.Send(board::kAllOffCommand);
     EXPECT_EQ(statuses, std::vector<BoardStatus>{BoardStatus{true}});
     EXPECT_EQ(board.WaitForReceived(2, 2s), (std::vector<Received>{kQuery, kAllOff}));
@@ -239,7 +249,8 @@ TEST_F(QtPortHandlingTest, UnpluggedBoardTurnsNotFoundWithoutHangOrBusyLoop) {
 
     board.Unplug();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !handling.status().found; }, 5000));
-    EXPECT_EQ(statuses, (std::vector<BoardStatus>{BoardStatus{true}, BoardStatus{false}}));
+    EXPECT_EQ(statuses, (std::vector<BoardStatus>{BoardStatus{true},
+                                                  {false, board::StatusReason::WentAway, {}}}));
 
     // Nothing keeps polling the dead line once the failure was seen.
     const auto cpuBefore = CpuTime();

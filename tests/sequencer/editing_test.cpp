@@ -26,16 +26,14 @@ TEST_F(EditingTest, StartsInTheStateTheWindowIsCreatedWith) {
     EXPECT_EQ(seq.relayPattern(), kOff);
     EXPECT_EQ(seq.patternField(), kOff);
     EXPECT_EQ(seq.delayField(), "10");
-    for (int k = 1; k <= 16; ++k) {
-        EXPECT_EQ(seq.buttonTop(k), sequencer::kButtonTopOff) << k;
-        EXPECT_FALSE(seq.lampGreen(k)) << k;
+    for (int k = 1; k <= sequencer_test::kRelays; ++k) {
+        EXPECT_FALSE(seq.relayShownOn(k)) << k;
     }
     EXPECT_EQ(seq.stepCountdown(), 0);
     EXPECT_EQ(seq.elapsedSeconds(), 0);
     EXPECT_EQ(seq.countdownText(), "0");
     EXPECT_EQ(seq.secondsText(), "0");
-    EXPECT_FALSE(seq.stepTimerOn());
-    EXPECT_FALSE(seq.secondsTimerOn());
+    EXPECT_FALSE(seq.playing());
     EXPECT_FALSE(seq.repeat());
     EXPECT_TRUE(log.empty());
 }
@@ -49,9 +47,8 @@ TEST_F(EditingTest, SettingAnotherRowRunsTheSelectionActionBeforeReturning) {
     EXPECT_EQ(log, (EventLog{"current 1", "delay 5", "row 1", SendOf(Pattern({2}))}));
     EXPECT_EQ(seq.patternField(), Pattern({2}));
     EXPECT_EQ(seq.relayPattern(), Pattern({2}));
-    EXPECT_EQ(seq.buttonTop(2), sequencer::kButtonTopOn);
-    EXPECT_TRUE(seq.lampGreen(2));
-    EXPECT_EQ(seq.buttonTop(1), sequencer::kButtonTopOff);
+    EXPECT_TRUE(seq.relayShownOn(2));
+    EXPECT_FALSE(seq.relayShownOn(1));
 
     Forget();
     seq.SetCurrentRow(1);
@@ -126,18 +123,30 @@ TEST_F(EditingTest, ARelayPressRewritesTheStepAndSendsNothing) {
     seq.SetDelayField("1");
     seq.ToggleRelay(4);
     EXPECT_EQ(seq.rowText(0), "0001000000000000 -    1    ");
-    EXPECT_EQ(seq.buttonTop(4), sequencer::kButtonTopOn);
-    EXPECT_TRUE(seq.lampGreen(4));
+    EXPECT_TRUE(seq.relayShownOn(4));
     EXPECT_EQ(seq.relayPattern(), Pattern({4}));
     EXPECT_EQ(seq.patternField(), Pattern({4}));
 
     seq.ToggleRelay(4);
     EXPECT_EQ(seq.rowText(0), kDefault);
-    EXPECT_EQ(seq.buttonTop(4), sequencer::kButtonTopOff);
-    EXPECT_FALSE(seq.lampGreen(4));
+    EXPECT_FALSE(seq.relayShownOn(4));
     EXPECT_TRUE(sink.sent.empty());
     EXPECT_THROW(seq.ToggleRelay(17), std::out_of_range);
     EXPECT_THROW(seq.ToggleRelay(0), std::out_of_range);
+}
+
+TEST_F(EditingTest, WhatThePanelShowsNotThePatternDecidesTheToggle) {
+    SetRows({Step(Pattern({1}), 3)});
+    seq.Start(); // puts row 0's pattern into the buffer; the panel still shows all off
+    ASSERT_EQ(seq.relayPattern(), Pattern({1}));
+    ASSERT_FALSE(seq.relayShownOn(1));
+
+    seq.ToggleRelay(1);
+    EXPECT_TRUE(seq.relayShownOn(1));
+    EXPECT_EQ(seq.relayPattern(), Pattern({1}));
+    seq.ToggleRelay(1);
+    EXPECT_FALSE(seq.relayShownOn(1));
+    EXPECT_EQ(seq.relayPattern(), kOff);
 }
 
 TEST_F(EditingTest, TheFirstRelayPressAfterStartUpWritesTheDesignDelay) {
@@ -148,8 +157,7 @@ TEST_F(EditingTest, TheFirstRelayPressAfterStartUpWritesTheDesignDelay) {
 TEST_F(EditingTest, OtherPatternCharactersCountAsOffAndAreKept) {
     SetRows({"11x0000000000000 -    4    "});
     seq.ClickRow(0);
-    EXPECT_FALSE(seq.lampGreen(3));
-    EXPECT_EQ(seq.buttonTop(3), sequencer::kButtonTopOff);
+    EXPECT_FALSE(seq.relayShownOn(3));
     EXPECT_EQ(Sends(), (std::vector<std::string>{SendOf(Pattern({1, 2}))}));
 
     seq.ToggleRelay(5);

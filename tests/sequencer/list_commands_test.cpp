@@ -32,8 +32,8 @@ protected:
     void ExpectEditingStateShows(const std::string& pattern, const std::string& delay) {
         EXPECT_EQ(seq.patternField(), pattern);
         EXPECT_EQ(seq.delayField(), delay);
-        for (int k = 1; k <= 16; ++k) {
-            EXPECT_EQ(seq.lampGreen(k), pattern[static_cast<std::size_t>(k - 1)] == '1') << k;
+        for (int k = 1; k <= sequencer_test::kRelays; ++k) {
+            EXPECT_EQ(seq.relayShownOn(k), pattern[static_cast<std::size_t>(k - 1)] == '1') << k;
         }
     }
 };
@@ -114,8 +114,7 @@ TEST_F(ListCommandsTest, ClearDuringPlaybackLeavesPlaybackRunning) {
     seq.StepTick();
     seq.SecondsTick();
     seq.Clear();
-    EXPECT_TRUE(seq.stepTimerOn());
-    EXPECT_TRUE(seq.secondsTimerOn());
+    EXPECT_TRUE(seq.playing());
     EXPECT_EQ(seq.stepCountdown(), 2);
     EXPECT_EQ(seq.countdownText(), "2");
     EXPECT_EQ(seq.elapsedSeconds(), 1);
@@ -132,8 +131,7 @@ TEST_F(ListCommandsTest, NewStopsBothTimersAndResetsTheList) {
 
     seq.New();
 
-    EXPECT_FALSE(seq.stepTimerOn());
-    EXPECT_FALSE(seq.secondsTimerOn());
+    EXPECT_FALSE(seq.playing());
     EXPECT_EQ(seq.countdownText(), "0");
     EXPECT_EQ(seq.secondsText(), "0");
     EXPECT_EQ(seq.elapsedSeconds(), 0);
@@ -156,7 +154,7 @@ TEST_F(ListCommandsTest, ReplacingTheStepsSelectsTheFirstAndLeavesTheCountRunnin
     EXPECT_EQ(log, (EventLog{"count 2", "all rows", "current 0", "delay 5", "row 0",
                              SendOf(Pattern({4}))}));
     EXPECT_EQ(seq.stepCountdown(), 2);
-    EXPECT_TRUE(seq.stepTimerOn());
+    EXPECT_TRUE(seq.playing());
     ExpectEditingStateShows(Pattern({4}), "5");
 }
 

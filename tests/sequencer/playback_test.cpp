@@ -65,8 +65,7 @@ TEST_P(PlaybackExampleTest, ShowsSendsAndHoldsTickByTick) {
     seq.Start();
     EXPECT_EQ(Sends(), Sent{SendOf(Pattern({1}))});
     EXPECT_EQ(seq.stepCountdown(), 3);
-    EXPECT_TRUE(seq.stepTimerOn());
-    EXPECT_TRUE(seq.secondsTimerOn());
+    EXPECT_TRUE(seq.playing());
 
     std::vector<int> entered{0}; // the tick each step was entered on
     for (std::size_t t = 0; t < c.ticks.size(); ++t) {
@@ -90,8 +89,7 @@ TEST_P(PlaybackExampleTest, ShowsSendsAndHoldsTickByTick) {
         ASSERT_GE(entered.size(), 4u);
         EXPECT_EQ(entered[3] - entered[2], 2);
     }
-    EXPECT_TRUE(seq.stepTimerOn()); // holding keeps both timers running
-    EXPECT_TRUE(seq.secondsTimerOn());
+    EXPECT_TRUE(seq.playing()); // holding keeps both timers running
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlaybackExampleTest,
@@ -195,8 +193,7 @@ TEST_P(StopTest, SelectsTheFirstStepThenSwitchesAllOff) {
 
     EXPECT_EQ(Sends(), c.sent);
     EXPECT_EQ(seq.currentRow(), 0u);
-    EXPECT_FALSE(seq.stepTimerOn());
-    EXPECT_FALSE(seq.secondsTimerOn());
+    EXPECT_FALSE(seq.playing());
     EXPECT_EQ(seq.countdownText(), "0");
     EXPECT_EQ(seq.secondsText(), "0");
     EXPECT_EQ(seq.elapsedSeconds(), 0);
@@ -205,8 +202,8 @@ TEST_P(StopTest, SelectsTheFirstStepThenSwitchesAllOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopTest,
-                         testing::Values(StopCase{1, 0, {"send off"}},
-                                         StopCase{4, 2, {SendOf(Pattern({1})), "send off"}}));
+                         testing::Values(StopCase{1, 0, {"send off//"}},
+                                         StopCase{4, 2, {SendOf(Pattern({1})), "send off//"}}));
 
 TEST_F(PlaybackTest, StartDuringPlaybackStartsOver) {
     ThreeSteps();
@@ -276,6 +273,47 @@ TEST_F(PlaybackTest, AnotherRowMadeCurrentFinishesTheRunningCount) {
     EXPECT_EQ(seq.currentRow(), 1u);
     EXPECT_EQ(Sends(), Sent{SendOf(Pattern({2}))});
     EXPECT_EQ(seq.countdownText(), "1");
+}
+
+// Counts what a window is told; a tick runs 20 times a second, so each report costs.
+class CountingView : public sequencer::View {
+public:
+    void RowCountChanged(std::size_t) override { ++calls; }
+    void RowTextChanged(std::size_t) override { ++calls; }
+    void AllRowsChanged() override { ++calls; }
+    void CurrentRowChanged(std::size_t) override { ++calls; }
+    void RelayShownChanged(int, bool) override {
+        ++calls;
+        ++relays;
+    }
+    void PatternFieldChanged(const std::string&) override { ++calls; }
+    void DelayFieldChanged(const std::string&) override { ++calls; }
+    void CountdownTextChanged(const std::string&) override { ++calls; }
+    void SecondsTextChanged(const std::string&) override { ++calls; }
+    void PlayingChanged(bool) override { ++calls; }
+
+    int calls = 0;
+    int relays = 0;
+};
+
+TEST(PlaybackReportsTest, ATickThatChangesEveryRelayReportsEachOnce) {
+    sequencer_test::EventLog log;
+    sequencer_test::RecordingSink sink{log};
+    CountingView view;
+    sequencer::Sequencer seq{sink, view};
+    seq.SetRowCount(2);
+    seq.SetRowText(1, Step(std::string(sequence::kRelayCount, '1'), 5));
+    seq.LoadEditingState(0);
+    seq.Start();
+    view.calls = 0;
+
+    seq.StepTick();
+
+    ASSERT_EQ(seq.currentRow(), 1u);
+    EXPECT_EQ(view.relays, sequencer_test::kRelays);
+    // the current row, 16 relays, the pattern field, the delay field, the row rewritten for
+    // the new delay's text, and the countdown loaded then counted down
+    EXPECT_EQ(view.calls, sequencer_test::kRelays + 6);
 }
 
 TEST_F(PlaybackTest, TheSecondsTickCountsAndShowsTotalTime) {

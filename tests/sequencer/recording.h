@@ -5,26 +5,23 @@
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/view.h"
+#include "support/received.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace sequencer_test {
 
+inline constexpr int kRelays = static_cast<int>(sequence::kRelayCount);
+
 // What the board and the window were told, in one order.
 using EventLog = std::vector<std::string>;
 
-inline std::string Describe(const board::BoardCommand& c) {
-    if (c == board::kAllOffCommand) {
-        return "send off";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "send %c %02X %02X", c[0], c[1], c[2]);
-    return text;
+inline std::string SendOf(const board::BoardCommand& command) {
+    return "send " + testsupport::Describe(command);
 }
 
 class RecordingSink : public board::CommandSink {
@@ -32,7 +29,7 @@ public:
     explicit RecordingSink(EventLog& log) : log_(log) {}
     void Send(const board::BoardCommand& command) override {
         sent.push_back(command);
-        log_.push_back(Describe(command));
+        log_.push_back(SendOf(command));
     }
     std::vector<board::BoardCommand> sent;
 
@@ -50,31 +47,27 @@ public:
         seq_ = &s;
         rows = s.steps().rows();
         current = s.currentRow();
-        for (int k = 1; k <= 16; ++k) {
-            tops[k - 1] = s.buttonTop(k);
-            green[k - 1] = s.lampGreen(k);
+        for (int k = 1; k <= kRelays; ++k) {
+            shown[k - 1] = s.relayShownOn(k);
         }
         patternField = s.patternField();
         delayField = s.delayField();
         countdownText = s.countdownText();
         secondsText = s.secondsText();
-        stepTimer = s.stepTimerOn();
-        secondsTimer = s.secondsTimerOn();
+        playing = s.playing();
     }
 
     void ExpectMirrors() const {
         EXPECT_EQ(rows, seq_->steps().rows());
         EXPECT_EQ(current, seq_->currentRow());
-        for (int k = 1; k <= 16; ++k) {
-            EXPECT_EQ(tops[k - 1], seq_->buttonTop(k)) << "relay " << k;
-            EXPECT_EQ(green[k - 1], seq_->lampGreen(k)) << "relay " << k;
+        for (int k = 1; k <= kRelays; ++k) {
+            EXPECT_EQ(shown[k - 1], seq_->relayShownOn(k)) << "relay " << k;
         }
         EXPECT_EQ(patternField, seq_->patternField());
         EXPECT_EQ(delayField, seq_->delayField());
         EXPECT_EQ(countdownText, seq_->countdownText());
         EXPECT_EQ(secondsText, seq_->secondsText());
-        EXPECT_EQ(stepTimer, seq_->stepTimerOn());
-        EXPECT_EQ(secondsTimer, seq_->secondsTimerOn());
+        EXPECT_EQ(playing, seq_->playing());
     }
 
     void RowCountChanged(std::size_t count) override {
@@ -95,13 +88,10 @@ public:
         current = row;
         log_.push_back("current " + std::to_string(row));
     }
-    void RelayButtonMoved(int relay, int top) override {
-        EXPECT_EQ(top, seq_->buttonTop(relay));
-        tops.at(static_cast<std::size_t>(relay - 1)) = top;
-    }
-    void LampChanged(int relay, bool on) override {
-        EXPECT_EQ(on, seq_->lampGreen(relay));
-        green.at(static_cast<std::size_t>(relay - 1)) = on;
+    void RelayShownChanged(int relay, bool on) override {
+        EXPECT_EQ(on, seq_->relayShownOn(relay));
+        EXPECT_NE(on, shown.at(static_cast<std::size_t>(relay - 1))) << "told only of changes";
+        shown.at(static_cast<std::size_t>(relay - 1)) = on;
     }
     void PatternFieldChanged(const std::string& text) override {
         EXPECT_EQ(text, seq_->patternField());
@@ -120,25 +110,20 @@ public:
         EXPECT_EQ(text, seq_->secondsText());
         secondsText = text;
     }
-    void TimersChanged(bool step, bool seconds) override {
-        EXPECT_EQ(step, seq_->stepTimerOn());
-        EXPECT_EQ(seconds, seq_->secondsTimerOn());
-        stepTimer = step;
-        secondsTimer = seconds;
-        log_.push_back(std::string("timers ") + (step ? "on" : "off") + ' ' +
-                       (seconds ? "on" : "off"));
+    void PlayingChanged(bool on) override {
+        EXPECT_EQ(on, seq_->playing());
+        playing = on;
+        log_.push_back(std::string("playing ") + (on ? "on" : "off"));
     }
 
     std::vector<std::string> rows;
     std::size_t current = 0;
-    std::array<int, 16> tops{};
-    std::array<bool, 16> green{};
+    std::array<bool, sequence::kRelayCount> shown{};
     std::string patternField;
     std::string delayField;
     std::string countdownText;
     std::string secondsText;
-    bool stepTimer = false;
-    bool secondsTimer = false;
+    bool playing = false;
 
 private:
     EventLog& log_;
@@ -159,7 +144,7 @@ inline std::string Step(const std::string& pattern, long delay) {
 }
 
 inline std::string SendOf(const std::string& pattern) {
-    return Describe(board::SetRelaysCommand(pattern));
+    return SendOf(board::SetRelaysCommand(pattern));
 }
 
 // A sequencer with its recorders; the view checks itself against it after every test.
@@ -182,7 +167,7 @@ protected:
     std::vector<std::string> Sends() const {
         std::vector<std::string> out;
         for (const auto& c : sink.sent) {
-            out.push_back(Describe(c));
+            out.push_back(SendOf(c));
         }
         return out;
     }

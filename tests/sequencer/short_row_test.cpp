@@ -93,19 +93,16 @@ TEST_P(ShortRowTest, StopsAfterThePartialChangesAndSendsNothing) {
     }
 
     EXPECT_EQ(seq.currentRow(), failing);
-    for (int k = 1; k <= 16; ++k) {
+    for (int k = 1; k <= sequencer_test::kRelays; ++k) {
         const bool on = row.lamps[static_cast<std::size_t>(k - 1)] == '1';
-        EXPECT_EQ(seq.lampGreen(k), on) << "relay " << k;
-        EXPECT_EQ(seq.buttonTop(k), on ? sequencer::kButtonTopOn : sequencer::kButtonTopOff)
-            << "relay " << k;
+        EXPECT_EQ(seq.relayShownOn(k), on) << "relay " << k;
     }
     EXPECT_EQ(seq.patternField(), row.patternField);
     EXPECT_EQ(seq.relayPattern(), row.patternField);
     EXPECT_EQ(seq.delayField(), "2");
     EXPECT_EQ(seq.rowText(failing), row.text);
     EXPECT_TRUE(sink.sent.empty());
-    EXPECT_EQ(seq.stepTimerOn(), playing);
-    EXPECT_EQ(seq.secondsTimerOn(), playing);
+    EXPECT_EQ(seq.playing(), playing);
 
     if (playing) {
         // neither reloaded nor decreased, and the display keeps its text
@@ -139,18 +136,17 @@ TEST_F(StartShortRowTest, AShortCurrentFirstRowStopsStartBeforeTheTimers) {
     } catch (const sequence::RangeError& e) {
         EXPECT_EQ(e.position(), 13u);
     }
-    EXPECT_FALSE(seq.stepTimerOn());
-    EXPECT_FALSE(seq.secondsTimerOn());
+    EXPECT_FALSE(seq.playing());
     EXPECT_TRUE(sink.sent.empty());
     // the characters read so far are in the buffer, but the pattern field was not set
     EXPECT_EQ(seq.relayPattern(), "0101010101\r\n0000");
-    EXPECT_EQ(seq.patternField(), std::string(16, '0'));
+    EXPECT_EQ(seq.patternField(), std::string(sequence::kAllOffPattern));
 }
 
 TEST_F(StartShortRowTest, StartReadsOnlyThePatternOfACurrentFirstRow) {
     SetRows({"10000000000001", kGood}); // too short for the delay, long enough here
     seq.Start();
-    EXPECT_TRUE(seq.stepTimerOn());
+    EXPECT_TRUE(seq.playing());
     EXPECT_EQ(seq.patternField(), "10000000000001\r\n");
     EXPECT_EQ(Sends(), (std::vector<std::string>{SendOf("1000000000000100")}));
     EXPECT_EQ(seq.stepCountdown(), 10); // from the delay field
@@ -163,9 +159,8 @@ TEST_F(StartShortRowTest, StopSwitchesTheRelaysOffEvenWhenTheFirstRowIsShort) {
     seq.SetRowText(0, "0101010101");
     Forget();
     EXPECT_THROW(seq.Stop(), sequence::RangeError);
-    EXPECT_EQ(Sends(), (std::vector<std::string>{"send off"}));
-    EXPECT_FALSE(seq.stepTimerOn());
-    EXPECT_FALSE(seq.secondsTimerOn());
+    EXPECT_EQ(Sends(), (std::vector<std::string>{"send off//"}));
+    EXPECT_FALSE(seq.playing());
     EXPECT_EQ(seq.elapsedSeconds(), 0);
 }
 

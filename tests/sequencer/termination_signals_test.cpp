@@ -41,9 +41,3 @@ TEST(TerminationSignals, OldHandlersAreBackAfterwards) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

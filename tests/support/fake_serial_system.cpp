@@ -20,7 +20,9 @@ public:
         board::OpenResult result;
         if (!device || !device->present) {
             result = {board::PortError::NotFound, "no such device"};
-        } else if (device->busy || (device->holder && device->holder != this)) {
+        } else if (!device->refusal.ok()) {
+            result = device->refusal;
+        } else if (device->holder && device->holder != this) {
             result = {board::PortError::Busy, "device busy"};
         }
         if (!result.ok()) {
@@ -30,6 +32,7 @@ public:
         device->holder = this;
         queryBytes_ = 0;
         answer_.clear();
+        decoder_ = {};
         system_.journal_.push_back("open " + path_);
         return result;
     }
@@ -53,6 +56,10 @@ public:
         if (queryBytes_ == kQuery.size()) {
             queryBytes_ = 0;
             answer_.insert(answer_.end(), device.reply.begin(), device.reply.end());
+        }
+        for (const Received& command : decoder_.Feed(&byte, 1)) {
+            system_.commands_.push_back(Describe(command));
+            system_.journal_.push_back("send " + path_ + " " + system_.commands_.back());
         }
     }
 
@@ -96,6 +103,7 @@ private:
     std::string name_;
     std::size_t queryBytes_ = 0;
     std::vector<std::uint8_t> answer_;
+    ReceivedDecoder decoder_;
     std::function<void()> failureHandler_;
 };
 
@@ -110,9 +118,9 @@ void FakeSerialSystem::AddDevice(const std::string& name, std::vector<std::uint8
     devices_[name].reply = std::move(reply);
 }
 
-void FakeSerialSystem::SetBusy(const std::string& name, bool busy) {
+void FakeSerialSystem::SetRefusal(const std::string& name, board::OpenResult refusal) {
     if (Device* device = Find(name)) {
-        device->busy = busy;
+        device->refusal = std::move(refusal);
     }
 }
 
@@ -156,6 +164,14 @@ std::vector<Received> FakeSerialSystem::ReceivedBy(const std::string& name) cons
 bool FakeSerialSystem::IsHeld(const std::string& name) const {
     const Device* device = Find(name);
     return device && device->holder;
+}
+
+std::vector<std::string> FakeSerialSystem::TakeJournal() {
+    return std::exchange(journal_, {});
+}
+
+std::vector<std::string> FakeSerialSystem::TakeCommands() {
+    return std::exchange(commands_, {});
 }
 
 std::vector<std::string> FakeSerialSystem::ListPorts() {

@@ -12,8 +12,8 @@
 
 namespace testsupport {
 
-// A scripted machine for tests: its devices, and a journal of what was done to them. It must
-// outlive the ports it hands out.
+// A scripted machine for tests and pictures: its devices, and a journal of what was done to
+// them. Nothing waits. It must outlive the ports it hands out.
 class FakeSerialSystem final : public board::SerialSystem {
 public:
     explicit FakeSerialSystem(board::PortNaming naming = board::PortNaming::Windows);
@@ -24,8 +24,9 @@ public:
     // A device that opens under its name ("COM3", "ttyUSB0") in any path form ("\\.\COM3",
     // "COM3", "/dev/ttyUSB0"); it answers each query with `reply`. Listed in the order added.
     void AddDevice(const std::string& name, std::vector<std::uint8_t> reply = {});
-    // Held by another program: every open fails.
-    void SetBusy(const std::string& name, bool busy);
+    // Every open of the device fails with this result from now on (held by another program,
+    // not permitted, ...); an ok result lets it open again.
+    void SetRefusal(const std::string& name, board::OpenResult refusal);
     // What ListPorts reports instead of the devices added.
     void SetListed(std::vector<std::string> names);
     // The device goes away: a port open on it is closed, then its failure handler runs.
@@ -38,10 +39,14 @@ public:
     std::vector<Received> ReceivedBy(const std::string& name) const;
     bool IsHeld(const std::string& name) const;
 
-    // In order: "open \\.\COM3", "open failed COM1", "read \\.\COM3 50 20ms",
-    // "close \\.\COM3", "pause 250ms", "list".
+    // In order: "list", "open \\.\COM3", "open failed COM1", "send \\.\COM3 ask//" (once
+    // a command is whole, as Describe gives it), "read \\.\COM3 50 20ms", "close \\.\COM3",
+    // "failed \\.\COM3" (unplugged while open), "pause 250ms".
     const std::vector<std::string>& journal() const { return journal_; }
     void ClearJournal() { journal_.clear(); }
+    std::vector<std::string> TakeJournal();
+    // The commands sent to any device since the last call, as Describe gives them.
+    std::vector<std::string> TakeCommands();
 
     board::PortNaming Naming() const override { return naming_; }
     std::vector<std::string> ListPorts() override;
@@ -52,7 +57,7 @@ private:
     class Port;
     struct Device {
         std::vector<std::uint8_t> reply;
-        bool busy = false;
+        board::OpenResult refusal;
         bool present = true;
         Port* holder = nullptr;
         std::vector<std::uint8_t> written;
@@ -68,6 +73,7 @@ private:
     std::vector<std::string> listed_;
     bool listedSet_ = false;
     std::vector<std::string> journal_;
+    std::vector<std::string> commands_;
 };
 
 } // namespace testsupport

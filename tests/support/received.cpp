@@ -71,6 +71,14 @@ std::string Describe(const Received& received) {
     return text;
 }
 
+std::string Describe(const board::BoardCommand& command) {
+    return Describe(Received::Of(command));
+}
+
+std::string PatternCommand(std::string_view pattern) {
+    return Describe(board::SetRelaysCommand(pattern));
+}
+
 std::ostream& operator<<(std::ostream& out, const Received& received) {
     return out << Describe(received);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testsupport {
@@ -23,8 +24,11 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 
-// ask//, off//, x 2F 80 //, raw 0x41: readable in test failures.
+// ask//, off//, x 2F 80 //, raw 0x41: the one way tests print what a board gets.
 std::string Describe(const Received& received);
+std::string Describe(const board::BoardCommand& command);
+// The set-relays command for a pattern, described.
+std::string PatternCommand(std::string_view pattern);
 std::ostream& operator<<(std::ostream& out, const Received& received);
 
 // Splits a byte stream into commands. Bytes that may still become a command wait for more.

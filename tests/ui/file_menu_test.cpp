@@ -60,7 +60,8 @@ TEST_F(FileMenuTest, SaveWritesTheStepsAndOpenBringsThemBack) {
     EXPECT_EQ(ViewCurrentRow(), 0);
     EXPECT_EQ(Grid()->model()->rowCount(), 3);
     // The editing state follows the loaded list, and its first step went to the board.
-    EXPECT_EQ(system.TakeCommands(), std::vector<std::string>{PatternCommand(kA.substr(0, 16))});
+    EXPECT_EQ(system.TakeCommands(),
+              std::vector<std::string>{PatternCommand(kA.substr(0, sequence::kRelayCount))});
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "7");
     EXPECT_TRUE(LampIsGreen(1));
     Click(RelayButton(2));
@@ -131,7 +132,7 @@ TEST_F(FileMenuTest, OpenDuringPlaybackGoesOnFromTheFirstLoadedRow) {
     Trigger("Open1");
     EXPECT_EQ(form->sequencer().currentRow(), 0u);
     EXPECT_EQ(form->sequencer().stepCountdown(), running); // not reloaded
-    EXPECT_TRUE(form->sequencer().stepTimerOn());
+    EXPECT_TRUE(form->sequencer().playing());
     EXPECT_EQ(system.TakeCommands(), std::vector<std::string>{PatternCommand("0000000000000001")});
 
     // The running count finishes on the loaded first row; then the second row follows.

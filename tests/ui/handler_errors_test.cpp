@@ -41,8 +41,7 @@ TEST_F(HandlerErrorsTest, ShortRowDuringPlaybackEndsOneTickOnly) {
     form->Timer1Timer(); // moves to the short row and fails there
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(form->sequencer().currentRow(), 1u);
-    EXPECT_TRUE(form->sequencer().stepTimerOn());
-    EXPECT_TRUE(form->sequencer().secondsTimerOn());
+    EXPECT_TRUE(form->sequencer().playing());
 
     form->Timer1Timer(); // and the next tick moves on
     EXPECT_EQ(form->sequencer().currentRow(), 2u);

@@ -35,7 +35,7 @@ TEST_P(EachRelayTest, ButtonTogglesOnlyItsOwnRelayAndLamp) {
     std::string expected = kDefaultStep;
     expected[static_cast<std::size_t>(relay - 1)] = '1';
     EXPECT_EQ(Row(0), expected);
-    for (int other = 1; other <= 16; ++other) {
+    for (int other = 1; other <= kRelays; ++other) {
         EXPECT_EQ(RelayButton(other)->y(), other == relay ? 50 : 160) << "relay " << other;
         EXPECT_EQ(LampIsGreen(other), other == relay) << "relay " << other;
     }
@@ -45,13 +45,13 @@ TEST_P(EachRelayTest, ButtonTogglesOnlyItsOwnRelayAndLamp) {
     EXPECT_TRUE(LampIsRed(relay));
 }
 
-INSTANTIATE_TEST_SUITE_P(Relays, EachRelayTest, ::testing::Range(1, 17));
+INSTANTIATE_TEST_SUITE_P(Relays, EachRelayTest, ::testing::Range(1, kRelays + 1));
 
 TEST_F(RelayPanelTest, SelectingAStepMovesButtonsAndLampsToItsPattern) {
     form->sequencer().SetRowCount(2);
     form->sequencer().SetRowText(1, "1000000000000001 -    7    ");
     ClickRow(1);
-    for (int relay = 1; relay <= 16; ++relay) {
+    for (int relay = 1; relay <= kRelays; ++relay) {
         const bool on = relay == 1 || relay == 16;
         EXPECT_EQ(RelayButton(relay)->y(), on ? 50 : 160) << "relay " << relay;
         EXPECT_EQ(LampIsGreen(relay), on) << "relay " << relay;

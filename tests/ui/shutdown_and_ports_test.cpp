@@ -10,24 +10,28 @@ namespace {
 using ShutdownTest = WindowTest;
 
 TEST_F(ShutdownTest, StartUpScansOpensTheFirstPortAndSendsOnlyTheQuery) {
-    EXPECT_EQ(startupLog, (std::vector<std::string>{"open /dev/ttyUSB0", "send /dev/ttyUSB0 ask//",
-                                                    "close /dev/ttyUSB0", "open /dev/ttyUSB0"}));
+    EXPECT_EQ(startupLog,
+              (std::vector<std::string>{"list", "open /dev/ttyUSB0", "send /dev/ttyUSB0 ask//",
+                                        "read /dev/ttyUSB0 50 20ms", "close /dev/ttyUSB0", "list",
+                                        "open /dev/ttyUSB0"}));
 }
 
 TEST_F(ShutdownTest, FileCloseSendsAllOffThenPausesAndReleasesThePort) {
     form->findChild<QAction*>("Close1")->trigger();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(system.TakeLog(), (std::vector<std::string>{"send /dev/ttyUSB0 off//", "pause 250",
-                                                          "close /dev/ttyUSB0"}));
+    EXPECT_EQ(
+        system.TakeJournal(),
+        (std::vector<std::string>{"send /dev/ttyUSB0 off//", "pause 250ms", "close /dev/ttyUSB0"}));
 }
 
 TEST_F(ShutdownTest, ClosingDuringPlaybackDoesTheSame) {
     Click(Find<QWidget>("SpeedButton1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->sequencer().stepCountdown() == 0; }, 2000));
-    system.TakeLog();
+    system.TakeJournal();
     form->close();
-    EXPECT_EQ(system.TakeLog(), (std::vector<std::string>{"send /dev/ttyUSB0 off//", "pause 250",
-                                                          "close /dev/ttyUSB0"}));
+    EXPECT_EQ(
+        system.TakeJournal(),
+        (std::vector<std::string>{"send /dev/ttyUSB0 off//", "pause 250ms", "close /dev/ttyUSB0"}));
 }
 
 class PortSelectorTest : public WindowTest {
@@ -45,27 +49,37 @@ TEST_F(PortSelectorTest, PickingAnEntryClosesTheOldPortAndOpensTheNewOne) {
 
     Selector()->setFocus();
     QTest::keyClick(Selector(), Qt::Key_Down); // the user picks the second entry
-    EXPECT_EQ(system.TakeLog(),
-              (std::vector<std::string>{"pause 250", "close /dev/ttyUSB0", "open /dev/ttyUSB1"}));
+    EXPECT_EQ(system.TakeJournal(),
+              (std::vector<std::string>{"pause 250ms", "close /dev/ttyUSB0", "open /dev/ttyUSB1"}));
     EXPECT_EQ(Status()->text(), "USB Relay Board found");
 
     ClickRow(0);
-    EXPECT_EQ(system.TakeLog(),
+    EXPECT_EQ(system.TakeJournal(),
               std::vector<std::string>{"send /dev/ttyUSB1 " + PatternCommand("0000000000000000")});
 }
 
 TEST_F(PortSelectorTest, StatusPanelFollowsAFailedOpenAndPickingAgainReopens) {
-    system.SetHeldElsewhere("/dev/ttyUSB1", true);
+    system.SetRefusal("ttyUSB1", {board::PortError::Busy, "Permission error while locking"});
     emit Selector()->activated(1);
     EXPECT_EQ(Status()->text(), "USB Relay Board not found");
     EXPECT_EQ(StatusColour(), QColor(255, 0, 0));
+    EXPECT_EQ(Status()->toolTip(), "The port is used by another program.");
 
-    system.SetHeldElsewhere("/dev/ttyUSB1", false);
-    system.TakeLog();
+    system.SetRefusal("ttyUSB1", {});
+    system.TakeJournal();
     emit Selector()->activated(1); // the same entry again
-    EXPECT_EQ(system.TakeLog(), (std::vector<std::string>{"pause 250", "open /dev/ttyUSB1"}));
+    EXPECT_EQ(system.TakeJournal(), (std::vector<std::string>{"pause 250ms", "open /dev/ttyUSB1"}));
     EXPECT_EQ(Status()->text(), "USB Relay Board found");
     EXPECT_EQ(StatusColour(), QColor(0, 255, 0));
+    EXPECT_EQ(Status()->toolTip(), "The port is open.");
+}
+
+TEST_F(PortSelectorTest, ABoardPulledOutTurnsNotFoundAndSaysSo) {
+    system.Unplug("ttyUSB0");
+    EXPECT_EQ(Status()->text(), "USB Relay Board not found");
+    EXPECT_EQ(StatusColour(), QColor(255, 0, 0));
+    EXPECT_EQ(Status()->toolTip(), "The port went away while it was open.");
+    EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
 class NoPortsTest : public WindowTest {
@@ -77,6 +91,7 @@ TEST_F(NoPortsTest, EmptySelectorRedStatusAndTheWindowWorks) {
     EXPECT_EQ(Find<QComboBox>("ComboBox1")->count(), 0);
     EXPECT_EQ(Find<QLabel>("Panel1")->text(), "USB Relay Board not found");
     EXPECT_EQ(Find<QLabel>("Panel1")->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(Find<QLabel>("Panel1")->toolTip(), "This computer lists no serial port.");
 
     Click(RelayButton(1));
     EXPECT_EQ(Row(0), "1000000000000000 -    1    ");

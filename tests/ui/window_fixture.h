@@ -1,7 +1,8 @@
 #pragma once
 
 #include "recording_dialogs.h"
-#include "stand_in_system.h"
+#include "support/fake_serial_system.h"
+#include "support/received.h"
 #include "ui/tform1.h"
 
 #include <QLabel>
@@ -18,23 +19,31 @@
 
 namespace ui::testing {
 
+inline constexpr int kRelays = static_cast<int>(sequence::kRelayCount);
+
 // The buttons' names by relay; they do not follow the relay numbers.
-inline constexpr std::array<const char*, 16> kRelayButtonNames{
+inline constexpr std::array<const char*, sequence::kRelayCount> kRelayButtonNames{
     "Button4",  "Button5",  "Button6",  "Button3",  "Button7",  "Button8",  "Button9",  "Button10",
     "Button19", "Button18", "Button16", "Button17", "Button15", "Button14", "Button13", "Button12"};
 
 inline const std::string kDefaultStep = "0000000000000000 -    1    ";
 
-// A shown window on one stand-in port, its start-up traffic already taken from the log.
+using testsupport::PatternCommand;
+
+// A shown window on one stand-in port, its start-up traffic already taken from the journal.
 class WindowTest : public ::testing::Test {
 protected:
-    explicit WindowTest(std::vector<std::string> ports = {"ttyUSB0"}) : system(std::move(ports)) {}
+    explicit WindowTest(const std::vector<std::string>& ports = {"ttyUSB0"}) {
+        for (const std::string& port : ports) {
+            system.AddDevice(port);
+        }
+    }
 
     void SetUp() override {
         form = std::make_unique<TForm1>(system, dialogs);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        startupLog = system.TakeLog();
+        startupLog = system.TakeJournal();
         system.TakeCommands();
     }
 
@@ -73,7 +82,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     }
 
-    StandInSystem system;
+    testsupport::FakeSerialSystem system{board::PortNaming::System};
     RecordingDialogs dialogs;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> startupLog;

@@ -33,7 +33,7 @@ void PrintTo(const ControlCase& control, std::ostream* out) {
 
 std::vector<ControlCase> AllControls() {
     std::vector<ControlCase> cases;
-    for (int relay = 1; relay <= 16; ++relay) {
+    for (int relay = 1; relay <= kRelays; ++relay) {
         const int left = 32 + 48 * (relay - 1);
         cases.push_back(
             {"Image" + std::to_string(relay + 2), "QLabel", "ClientArea", {left, 0}, {33, 33}, ""});
@@ -134,7 +134,7 @@ TEST_F(WindowLayoutTest, WindowHasFixedClientAreaCaptionAndPlace) {
 TEST_F(WindowLayoutTest, StartsWithRedLampsOneDefaultStepAndTimersOff) {
     ASSERT_NE(Find<QLabel>("Image1")->pixmap().toImage(),
               Find<QLabel>("Image2")->pixmap().toImage());
-    for (int relay = 1; relay <= 16; ++relay) {
+    for (int relay = 1; relay <= kRelays; ++relay) {
         EXPECT_TRUE(LampIsRed(relay)) << "relay " << relay;
     }
     EXPECT_EQ(Grid()->model()->rowCount(), 1);
@@ -152,7 +152,7 @@ TEST_F(WindowLayoutTest, StartsWithRedLampsOneDefaultStepAndTimersOff) {
 
 TEST_F(WindowLayoutTest, RelayButtonsLieAboveTheChartBackdrop) {
     QWidget* client = form->centralWidget();
-    for (int relay = 1; relay <= 16; ++relay) {
+    for (int relay = 1; relay <= kRelays; ++relay) {
         QPushButton* button = RelayButton(relay);
         EXPECT_EQ(client->childAt(button->geometry().center()), button) << "relay " << relay;
         Click(button);
@@ -246,7 +246,7 @@ TEST_F(WindowLayoutTest, AboutUsChangesNothing) {
     form->findChild<QAction*>("Aboutus2")->trigger();
     EXPECT_EQ(Row(0), before);
     EXPECT_EQ(form->windowTitle(), "New.txt");
-    EXPECT_TRUE(system.TakeLog().empty());
+    EXPECT_TRUE(system.TakeJournal().empty());
     EXPECT_TRUE(dialogs.errors.isEmpty());
     EXPECT_TRUE(form->isVisible());
 }

@@ -1,6 +1,6 @@
 // Builds the window on two stand-in ports with a short list of steps and saves its picture.
 // Usage: window-screenshot OUTPUT.png (run with QT_QPA_PLATFORM=offscreen on a server).
-#include "board/serial_port.h"
+#include "support/fake_serial_system.h"
 #include "ui/dialogs.h"
 #include "ui/tform1.h"
 
@@ -11,32 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-class StandInPort : public board::SerialPort {
-public:
-    board::OpenResult Open() override {
-        open_ = true;
-        return {};
-    }
-    bool IsOpen() const override { return open_; }
-    void SendByte(std::uint8_t) override {}
-    std::size_t Read(std::span<std::uint8_t>, std::chrono::milliseconds) override { return 0; }
-    void Close() override { open_ = false; }
-    void SetFailureHandler(std::function<void()>) override {}
-
-private:
-    bool open_ = false;
-};
-
-class StandInSystem : public board::SerialSystem {
-public:
-    board::PortNaming Naming() const override { return board::PortNaming::System; }
-    std::vector<std::string> ListPorts() override { return {"ttyUSB0", "ttyUSB1"}; }
-    std::unique_ptr<board::SerialPort> CreatePort(const std::string&) override {
-        return std::make_unique<StandInPort>();
-    }
-    void Pause(std::chrono::milliseconds) override {}
-};
 
 class SilentDialogs : public ui::Dialogs {
 public:
@@ -56,7 +30,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: window-screenshot OUTPUT.png\n");
         return 2;
     }
-    StandInSystem system;
+    testsupport::FakeSerialSystem system(board::PortNaming::System);
+    system.AddDevice("ttyUSB0");
+    system.AddDevice("ttyUSB1");
     SilentDialogs dialogs;
     ui::TForm1 form(system, dialogs);
 

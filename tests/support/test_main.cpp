@@ -1,0 +1,22 @@
+// The main of every test that needs a Qt application object. RELAY_TEST_WIDGETS chooses the
+// kind: a core one for notifiers and queued calls, or a widget one for windows and drawing.
+#if RELAY_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    // CTest selects the offscreen platform for the runs but not when it lists the cases at
+    // build time, so windows stay off the screen here too.
+    if (RELAY_TEST_WIDGETS && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
