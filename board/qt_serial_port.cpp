@@ -65,8 +65,8 @@ OpenResult QtSerialPort::Open() {
     // put back on close; on Windows the share mode is none and the timeouts and DCB are kept.
     if (!port_.open(QIODevice::ReadWrite)) {
         OpenResult result{ToPortError(port_.error(), path_), port_.errorString().toStdString()};
-        qCInfo(lcPort).nospace() << "could not open " << port_.portName() << ": "
-                                 << port_.errorString() << " (" << port_.error() << ")";
+        qCInfo(lcPort).noquote().nospace() << "could not open " << port_.portName() << ": "
+                                           << port_.errorString() << " (" << port_.error() << ")";
         port_.clearError();
         return result;
     }
@@ -75,10 +75,10 @@ OpenResult QtSerialPort::Open() {
     ApplySettings();
     if (!port_.isOpen() || failing_) {
         CloseNow();
-        qCInfo(lcPort).nospace() << "could not set up " << port_.portName();
+        qCInfo(lcPort).noquote().nospace() << "could not set up " << port_.portName();
         return {PortError::Io, "the port failed while it was set up"};
     }
-    qCInfo(lcPort).nospace() << "opened " << port_.portName();
+    qCInfo(lcPort).noquote().nospace() << "opened " << port_.portName();
     return {};
 }
 
@@ -154,8 +154,8 @@ void QtSerialPort::ErrorOccurred(QSerialPort::SerialPortError error) {
         return;
     }
     failing_ = true;
-    qCInfo(lcPort).nospace() << port_.portName() << " went away: " << port_.errorString() << " ("
-                             << error << ")";
+    qCInfo(lcPort).noquote().nospace()
+        << port_.portName() << " went away: " << port_.errorString() << " (" << error << ")";
     // Closed from the event loop, not from inside Qt's own notifier that reported the error.
     QMetaObject::invokeMethod(
         &port_,
