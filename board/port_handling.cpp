@@ -57,6 +57,7 @@ void PortHandling::OpenStartupPort() {
     const std::optional<PortChoice> port = StartupPort(system_.Naming(), ListedPorts(system_));
     if (!port) {
         port_.reset();
+        lastOpen_ = {PortError::NotFound, "the system lists no serial port"};
         SetStatus(false);
         return;
     }
@@ -66,7 +67,8 @@ void PortHandling::OpenStartupPort() {
 void PortHandling::OpenPort(const PortChoice& port) {
     attempted_ = true;
     port_ = system_.CreatePort(port.path);
-    if (!port_ || !port_->Open().ok()) {
+    lastOpen_ = port_ ? port_->Open() : OpenResult{PortError::NotFound, {}};
+    if (!lastOpen_.ok()) {
         SetStatus(false);
         return;
     }

@@ -45,6 +45,10 @@ std::vector<PortChoice> ScanCandidates(PortNaming naming, std::vector<std::strin
 // (none when the system lists no port).
 std::optional<PortChoice> StartupPort(PortNaming naming, const std::vector<std::string>& listed);
 
+// A port the user named: a device path is taken as it is ("/dev/pts/3", "\\.\COM3"); a
+// system name becomes its device path ("ttyUSB0" -> "/dev/ttyUSB0", "COM3" -> "\\.\COM3").
+PortChoice PortChoiceFor(PortNaming naming, const std::string& nameOrPath);
+
 // The one current port: open, close, scan, and the commands sent to it.
 class PortHandling : public CommandSink {
 public:
@@ -65,6 +69,8 @@ public:
     void Send(const BoardCommand& command) override;
 
     BoardStatus status() const { return status_; }
+    // How the last open went, with the system's reason when it failed.
+    const OpenResult& lastOpen() const { return lastOpen_; }
     // Told whenever the status is set (every open, and a port failing while open).
     void SetStatusHandler(std::function<void(const BoardStatus&)> handler);
 
@@ -76,6 +82,7 @@ private:
     std::unique_ptr<SerialPort> port_;
     bool attempted_ = false; // PortHandle != 0
     BoardStatus status_;
+    OpenResult lastOpen_;
     std::function<void(const BoardStatus&)> statusHandler_;
 };
 
