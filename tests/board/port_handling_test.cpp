@@ -150,6 +150,18 @@ TEST_F(PortHandlingTest, CloseAfterFailedOpenStillPauses) {
     EXPECT_EQ(Events(), std::vector<std::string>{"pause 250ms"});
 }
 
+TEST_F(PortHandlingTest, TheLastOpenKeepsItsReason) {
+    system.AddDevice("COM1");
+    system.AddDevice("COM2");
+    system.SetBusy("COM2", true);
+    handling.OpenPort({"COM2", "\\\\.\\COM2"});
+    EXPECT_EQ(handling.lastOpen().error, board::PortError::Busy);
+    handling.OpenPort({"COM9", "\\\\.\\COM9"});
+    EXPECT_EQ(handling.lastOpen().error, board::PortError::NotFound);
+    handling.OpenPort({"COM1", "\\\\.\\COM1"});
+    EXPECT_TRUE(handling.lastOpen().ok());
+}
+
 TEST_F(PortHandlingTest, CloseBeforeAnyOpenDoesNotPause) {
     handling.ClosePort();
     EXPECT_TRUE(system.journal().empty());
