@@ -44,6 +44,9 @@ struct BoardStatus {
     std::string systemText = {};
     std::string text() const; // "USB Relay Board found" / "USB Relay Board not found"
     unsigned rgb() const;     // 0x00ff00 / 0xff0000
+    // Why, in the user's words: the status panel's tooltip and relay-play's messages. Empty
+    // before any open.
+    std::string why() const;
     bool operator==(const BoardStatus&) const = default;
 };
 
@@ -58,6 +61,10 @@ std::vector<PortChoice> ScanCandidates(PortNaming naming, std::vector<std::strin
 // The port the start-up opens: COM1 under Windows naming, else the first candidate
 // (none when the system lists no port).
 std::optional<PortChoice> StartupPort(PortNaming naming, const std::vector<std::string>& listed);
+
+// A port the user named: a device path is taken as it is ("/dev/pts/3", "\\.\COM3"); a
+// system name becomes its device path ("ttyUSB0" -> "/dev/ttyUSB0", "COM3" -> "\\.\COM3").
+PortChoice PortChoiceFor(PortNaming naming, const std::string& nameOrPath);
 
 // The one current port: open, close, scan, and the commands sent to it.
 class PortHandling : public CommandSink {

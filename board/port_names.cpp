@@ -120,4 +120,20 @@ std::optional<PortChoice> StartupPort(PortNaming naming, const std::vector<std::
     return candidates.front();
 }
 
+PortChoice PortChoiceFor(PortNaming naming, const std::string& nameOrPath) {
+    const bool isPath =
+        nameOrPath.find('/') != std::string::npos || nameOrPath.find('\\') != std::string::npos;
+    if (isPath) {
+        constexpr std::string_view kDev = "/dev/";
+        const std::string name = nameOrPath.starts_with(kDev) && naming == PortNaming::System
+                                     ? nameOrPath.substr(kDev.size())
+                                     : nameOrPath;
+        return {name, nameOrPath};
+    }
+    if (naming == PortNaming::Windows) {
+        return {nameOrPath, "\\\\.\\" + nameOrPath};
+    }
+    return {nameOrPath, "/dev/" + nameOrPath};
+}
+
 } // namespace board

@@ -3,7 +3,6 @@
 #include "board/board_command.h"
 #include "sequence/sequence_file.h"
 #include "sequencer/sequence_store.h"
-#include "ui/status_tooltip.h"
 #include "ui/step_grid.h"
 #include "ui/step_list_model.h"
 
@@ -242,7 +241,7 @@ void TForm1::ShowStatus(const board::BoardStatus& status) {
         return;
     }
     Panel1->setText(QString::fromStdString(status.text()));
-    Panel1->setToolTip(StatusToolTip(status));
+    Panel1->setToolTip(QString::fromStdString(status.why()));
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(status.rgb()));
     Panel1->setPalette(palette);

@@ -156,6 +156,18 @@ TEST_F(PortHandlingTest, CloseAfterFailedOpenStillPauses) {
     EXPECT_EQ(Events(), std::vector<std::string>{"pause 250ms"});
 }
 
+TEST_F(PortHandlingTest, TheLastOpenKeepsItsReason) {
+    system.AddDevice("COM1");
+    system.AddDevice("COM2");
+    system.SetRefusal("COM2", {board::PortError::Busy, "busy"});
+    handling.OpenPort({"COM2", "\\\\.\\COM2"});
+    EXPECT_EQ(handling.status().reason, board::StatusReason::Busy);
+    handling.OpenPort({"COM9", "\\\\.\\COM9"});
+    EXPECT_EQ(handling.status().reason, board::StatusReason::NotFound);
+    handling.OpenPort({"COM1", "\\\\.\\COM1"});
+    EXPECT_EQ(handling.status().reason, board::StatusReason::None);
+}
+
 TEST_F(PortHandlingTest, CloseBeforeAnyOpenDoesNotPause) {
     handling.ClosePort();
     EXPECT_TRUE(system.journal().empty());

@@ -97,6 +97,24 @@ TEST(StartupPortTest, SystemOpensFirstCandidateOrNone) {
     EXPECT_EQ(StartupPort(PortNaming::System, {}), std::nullopt);
 }
 
+TEST(PortChoiceForTest, NamesBecomeDevicePathsAndPathsStayAsGiven) {
+    const struct {
+        PortNaming naming;
+        const char* given;
+        PortChoice expected;
+    } cases[] = {
+        {PortNaming::System, "ttyUSB0", {"ttyUSB0", "/dev/ttyUSB0"}},
+        {PortNaming::System, "/dev/ttyUSB0", {"ttyUSB0", "/dev/ttyUSB0"}},
+        {PortNaming::System, "/dev/pts/3", {"pts/3", "/dev/pts/3"}},
+        {PortNaming::System, "/tmp/port", {"/tmp/port", "/tmp/port"}},
+        {PortNaming::Windows, "COM3", {"COM3", "\\\\.\\COM3"}},
+        {PortNaming::Windows, "\\\\.\\COM12", {"\\\\.\\COM12", "\\\\.\\COM12"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(board::PortChoiceFor(c.naming, c.given), c.expected) << c.given;
+    }
+}
+
 TEST(BoardStatusTest, TextAndColour) {
     EXPECT_EQ(board::BoardStatus{true}.text(), "USB Relay Board found");
     EXPECT_EQ(board::BoardStatus{true}.rgb(), 0x00ff00u);

@@ -1,0 +1,110 @@
+#include "player/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using player::ParseCommandLine;
+using player::PlayOptions;
+
+QStringList Args(const std::vector<const char*>& args) {
+    QStringList list{QStringLiteral("relay-play")};
+    for (const char* a : args) {
+        list << QString::fromUtf8(a);
+    }
+    return list;
+}
+
+struct Accepted {
+    const char* name;
+    std::vector<const char*> args;
+    std::optional<int> times;
+    bool hold;
+    const char* port;
+    const char* log;
+    bool dryRun;
+};
+
+class AcceptedCommandLine : public testing::TestWithParam<Accepted> {};
+
+TEST_P(AcceptedCommandLine, GivesTheOptions) {
+    const Accepted& c = GetParam();
+    const auto parsed = ParseCommandLine(Args(c.args));
+    ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
+    const PlayOptions& o = std::get<PlayOptions>(parsed);
+    EXPECT_EQ(o.file, QStringLiteral("show.txt"));
+    EXPECT_EQ(o.times, c.times);
+    EXPECT_EQ(o.hold, c.hold);
+    EXPECT_EQ(o.port, QString::fromUtf8(c.port));
+    EXPECT_EQ(o.logPath, QString::fromUtf8(c.log));
+    EXPECT_EQ(o.dryRun, c.dryRun);
+    EXPECT_FALSE(o.listPorts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedCommandLine,
+    testing::Values(
+        Accepted{"plain_is_one_pass", {"show.txt"}, 1, false, "", "", false},
+        Accepted{"repeat_has_no_count", {"-r", "show.txt"}, std::nullopt, false, "", "", false},
+        Accepted{"times_short", {"-n", "7", "show.txt"}, 7, false, "", "", false},
+        Accepted{
+            "times_long_with_hold", {"--times=2", "--hold", "show.txt"}, 2, true, "", "", false},
+        Accepted{"hold_alone_is_one_pass", {"--hold", "show.txt"}, 1, true, "", "", false},
+        Accepted{"port_and_log",
+                 {"-p", "/dev/pts/4", "--log", "run.csv", "show.txt"},
+                 1,
+                 false,
+                 "/dev/pts/4",
+                 "run.csv",
+                 false},
+        Accepted{"dry_run", {"--dry-run", "-n", "3", "show.txt"}, 3, false, "", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Refused {
+    const char* name;
+    std::vector<const char*> args;
+    const char* says;
+};
+
+class RefusedCommandLine : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedCommandLine, IsAUsageErrorWithTheUsageText) {
+    const Refused& c = GetParam();
+    const auto parsed = ParseCommandLine(Args(c.args));
+    ASSERT_TRUE(std::holds_alternative<player::UsageError>(parsed));
+    const auto& error = std::get<player::UsageError>(parsed);
+    EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.says))) << error.message.toStdString();
+    EXPECT_TRUE(error.usage.contains(QStringLiteral("--list-ports")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLine,
+    testing::Values(Refused{"unknown_option", {"--fast", "show.txt"}, "fast"},
+                    Refused{"no_file", {"-n", "2"}, "No FILE"},
+                    Refused{"two_files", {"a.txt", "b.txt"}, "One FILE"},
+                    Refused{"times_zero", {"-n", "0", "show.txt"}, "at least 1"},
+                    Refused{"times_not_a_number", {"-n", "x", "show.txt"}, "\"x\""},
+                    Refused{"times_missing_value", {"show.txt", "-n"}, "n"},
+                    Refused{"repeat_and_times", {"-r", "-n", "2", "show.txt"}, "--repeat"},
+                    Refused{"repeat_and_hold", {"-r", "--hold", "show.txt"}, "--hold"},
+                    Refused{"endless_dry_run", {"-r", "--dry-run", "show.txt"}, "--dry-run"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, ListPortsNeedsNoFile) {
+    const auto parsed = ParseCommandLine(Args({"--list-ports"}));
+    ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
+    EXPECT_TRUE(std::get<PlayOptions>(parsed).listPorts);
+}
+
+TEST(CommandLine, HelpIsNoError) {
+    const auto parsed = ParseCommandLine(Args({"-h"}));
+    ASSERT_TRUE(std::holds_alternative<player::InfoRequest>(parsed));
+    EXPECT_TRUE(std::get<player::InfoRequest>(parsed).text.contains(QStringLiteral("--dry-run")));
+}
+
+} // namespace
