@@ -65,6 +65,29 @@ std::vector<std::string> DecodeSequenceFile(std::string_view bytes) {
     return steps;
 }
 
+std::size_t CountSequenceSteps(std::string_view bytes, std::size_t limit) {
+    // The same line rules as DecodeSequenceFile: a line with no text before its end, or before
+    // a NUL, once CRs are dropped, gives no step.
+    std::size_t count = 0;
+    bool hasText = false;
+    bool ended = false;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            count += hasText ? 1 : 0;
+            if (count > limit) {
+                return count;
+            }
+            hasText = false;
+            ended = false;
+        } else if (c == '\0') {
+            ended = true;
+        } else if (c != '\r' && !ended) {
+            hasText = true;
+        }
+    }
+    return count + (hasText ? 1 : 0);
+}
+
 std::string SequenceFilePath(const std::string& chosenName) {
     static constexpr std::string_view kExtension = ".txt";
     const bool hasExtension =

@@ -49,6 +49,10 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         ::sigaction(kSignals[i], &action, &platform_->previous[i]);
+        // A signal ignored at start stays ignored: nohup and background jobs rely on it.
+        if (platform_->previous[i].sa_handler == SIG_IGN) {
+            ::sigaction(kSignals[i], &platform_->previous[i], nullptr);
+        }
     }
 }
 

@@ -15,7 +15,11 @@ public:
     virtual void ShowError(const QString& message) = 0;
     // A message box for a failed save or open; names the file and the reason.
     virtual void ShowFileProblem(const QString& title, const QString& message) = 0;
+    // Asks before Save replaces a file that exists; true to replace it.
+    virtual bool AskReplace(const QString& path) = 0;
     // File dialogs with no filter, no default extension, no starting folder. Nothing on cancel.
+    // The save dialog asks nothing itself: it would ask about the typed name, not the file
+    // that is written.
     virtual std::optional<QString> AskSaveFileName(const QString& initialName) = 0;
     virtual std::optional<QString> AskOpenFileName(const QString& initialName) = 0;
 };

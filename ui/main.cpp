@@ -1,5 +1,6 @@
 #include "board/qt_serial_system.h"
 #include "ui/art/art.h"
+#include "ui/orderly_end.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tform1.h"
 
@@ -13,12 +14,18 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ui::art::ProgramIcon());
     ui::QtDialogs dialogs;
     try {
-        const auto system = board::MakeQtSerialSystem();
-        ui::TForm1 form(*system, dialogs);
-        dialogs.SetParent(&form);
-        form.show();
-        const int result = QApplication::exec();
-        dialogs.SetParent(nullptr);
+        ui::OrderlyEnd ending;
+        int result = 0;
+        {
+            const auto system = board::MakeQtSerialSystem();
+            ui::TForm1 form(*system, dialogs);
+            dialogs.SetParent(&form);
+            ending.Watch(form);
+            form.show();
+            result = QApplication::exec();
+            dialogs.SetParent(nullptr);
+        }
+        ending.PassOnSignal();
         return result;
     } catch (const std::exception& error) {
         dialogs.SetParent(nullptr); // the window is gone by now

@@ -1,6 +1,7 @@
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -14,8 +15,16 @@ void QtDialogs::ShowFileProblem(const QString& title, const QString& message) {
     QMessageBox::warning(parent_, title, message);
 }
 
+bool QtDialogs::AskReplace(const QString& path) {
+    return QMessageBox::question(parent_, QStringLiteral("Save"),
+                                 QStringLiteral("Replace %1?").arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 std::optional<QString> QtDialogs::AskSaveFileName(const QString& initialName) {
-    const QString name = QFileDialog::getSaveFileName(parent_, QString(), initialName);
+    const QString name = QFileDialog::getSaveFileName(parent_, QString(), initialName, QString(),
+                                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) {
         return std::nullopt;
     }

@@ -33,12 +33,19 @@ void StepGrid::WithoutEcho(const std::function<void()>& change) {
     --echoBlocked_;
 }
 
+void StepGrid::keyboardSearch(const QString& /*search*/) {}
+
 void StepGrid::mousePressEvent(QMouseEvent* event) {
     Press(event);
 }
 
 void StepGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     Press(event);
+}
+
+void StepGrid::mouseMoveEvent(QMouseEvent* event) {
+    // The view would make every row the mouse crosses current, sending each to the board.
+    event->accept();
 }
 
 void StepGrid::Press(QMouseEvent* event) {

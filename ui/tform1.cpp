@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,6 +283,9 @@ void TForm1::Save1Click() {
         }
         const QString path =
             QString::fromStdString(sequence::SequenceFilePath(chosen->toStdString()));
+        if (QFileInfo::exists(path) && !dialogs_.AskReplace(path)) {
+            return;
+        }
         if (const auto problem = sequencer::SaveSequence(path, sequencer_.steps().rows())) {
             dialogs_.ShowFileProblem(QStringLiteral("Save"), problem->message);
             return;

@@ -86,6 +86,13 @@ std::vector<OddFile> OddFiles() {
     };
 }
 
+// The count decides whether a file is opened at all, so it must agree with what is built.
+TEST_P(DecodeOddFileTest, CountsTheStepsItWouldLoad) {
+    const std::size_t built = DecodeSequenceFile(GetParam().bytes).size();
+    const std::size_t counted = sequence::CountSequenceSteps(GetParam().bytes);
+    EXPECT_EQ(counted == 0 ? 1 : counted, built); // no steps at all load as the default step
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, DecodeOddFileTest, testing::ValuesIn(OddFiles()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -105,6 +112,27 @@ TEST(DecodeSequenceFileTest, RandomBytesGiveShortSingleLineSteps) {
             EXPECT_EQ(step.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
         }
     }
+}
+
+TEST(CountSequenceStepsTest, AgreesWithDecodingOnRandomBytesAndStopsPastTheLimit) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 50; ++round) {
+        std::string bytes(4096, '\0');
+        for (char& c : bytes) {
+            const int value = byte(random);
+            c = static_cast<char>(value < 40 ? '\n' : value); // plenty of lines
+        }
+        const std::size_t counted = sequence::CountSequenceSteps(bytes);
+        EXPECT_EQ(counted == 0 ? 1 : counted, DecodeSequenceFile(bytes).size());
+    }
+    std::string lines;
+    for (int i = 0; i < 10; ++i) {
+        lines += "1\n";
+    }
+    EXPECT_EQ(sequence::CountSequenceSteps(lines, 10), 10u);
+    EXPECT_EQ(sequence::CountSequenceSteps(lines + "1", 10), 11u);
+    EXPECT_EQ(sequence::CountSequenceSteps(lines, 3), 4u) << "stops once over the limit";
 }
 
 TEST(SequenceFilePathTest, AppendsTxtOnlyWhenMissing) {

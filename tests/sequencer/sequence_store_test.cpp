@@ -5,15 +5,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #ifdef __unix__
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -82,20 +90,80 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// Up to 16 KB (546 steps) a save once sat in a buffer that only the rename flushed, so a
+// failed write went unseen; from 547 steps on the reason was lost. The limit cuts every one
+// of them short part-way.
 TEST_F(SequenceStoreTest, AFailedWriteLeavesTheOldFileByteForByte) {
     const QString path = Path("show.txt");
     const QByteArray old = "0000000000000000 -    1    \r\r\n";
-    WriteAll(path, old);
-    const std::vector<std::string> many(1000, kSteps[0]); // 30,000 bytes
-    std::optional<sequencer::FileProblem> problem;
-    {
-        const FileSizeLimit limit(4096);
-        problem = SaveSequence(path, many);
+    for (const std::size_t count : {1u, 546u, 547u, 1000u, 100000u}) {
+        SCOPED_TRACE(count);
+        WriteAll(path, old);
+        const std::vector<std::string> steps(count, kSteps[0]);
+        std::optional<sequencer::FileProblem> problem;
+        {
+            const FileSizeLimit limit(16);
+            problem = SaveSequence(path, steps);
+        }
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->message.contains(path)) << problem->message.toStdString();
+        EXPECT_TRUE(problem->message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << problem->message.toStdString();
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_EQ(Entries(), QStringList{"show.txt"});
     }
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_TRUE(problem->message.contains(path)) << problem->message.toStdString();
-    EXPECT_EQ(ReadAll(path), old);
-    EXPECT_EQ(Entries(), QStringList{"show.txt"});
+}
+
+// Runs body as the user nobody in a child process and gives its exit status; root may write
+// anywhere, which hides what folder and file modes do.
+template <typename Body> int AsNobody(Body body) {
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        return -1;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+            setuid(nobody->pw_uid) != 0) {
+            _exit(100);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SequenceStoreTest, AWritableFileInAFolderNobodyMayWriteIsSavedInPlace) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to become nobody";
+    }
+    const QString path = Path("show.txt");
+    const QByteArray old = "0000000000000000 -    1    \r\r\n";
+    ASSERT_EQ(chmod(dir_.path().toLocal8Bit().constData(), 0755), 0); // nobody may not write
+    struct Case {
+        mode_t fileMode;
+        bool saved;
+    };
+    for (const Case c : {Case{0666, true}, Case{0644, false}}) {
+        SCOPED_TRACE(c.fileMode);
+        WriteAll(path, old);
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), c.fileMode), 0);
+        const int status = AsNobody([&] {
+            const auto problem = SaveSequence(path, kSteps);
+            if (!problem) {
+                return 0;
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(problem->message));
+            return problem->message.contains(path) ? 1 : 2;
+        });
+        const std::string expected = sequence::EncodeSequenceFile(kSteps);
+        EXPECT_EQ(status, c.saved ? 0 : 1);
+        EXPECT_EQ(ReadAll(path),
+                  c.saved ? QByteArray(expected.data(), static_cast<qsizetype>(expected.size()))
+                          : old);
+        EXPECT_EQ(Entries(), QStringList{"show.txt"});
+    }
 }
 
 #endif
@@ -109,6 +177,55 @@ TEST_F(SequenceStoreTest, OpeningWhatCannotBeReadSaysWhy) {
 
     QDir(dir_.path()).mkdir("folder");
     EXPECT_TRUE(LoadSequence(Path("folder")).problem.has_value());
+}
+
+TEST_F(SequenceStoreTest, FilesThatAreNotStepListsAreRefusedAndSaySo) {
+    const std::string step = "1000000000000001 -    7    \r\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"nul.txt", QByteArray::fromStdString(step) + QByteArray(1, '\0'), true},
+        {"escape.txt", QByteArray::fromStdString(step) + "\x1b", true},
+        {"ctrl-z.txt", QByteArray::fromStdString(step) + "\x1a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        const auto loaded = LoadSequence(Path(c.name));
+        EXPECT_EQ(loaded.problem.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_TRUE(loaded.problem->message.contains(Path(c.name)));
+            EXPECT_TRUE(loaded.problem->message.contains("not a step list"))
+                << loaded.problem->message.toStdString();
+            EXPECT_TRUE(loaded.steps.empty());
+        } else {
+            EXPECT_EQ(loaded.steps, std::vector<std::string>{"1000000000000001 -    7    "});
+        }
+    }
+}
+
+TEST_F(SequenceStoreTest, AMillionStepsOpenOneMoreIsRefusedBeforeAnyRowIsBuilt) {
+    const std::size_t limit = sequence::kMaxSteps;
+    QByteArray lines;
+    lines.reserve(static_cast<qsizetype>(limit * 2 + 2));
+    for (std::size_t i = 0; i < limit; ++i) {
+        lines += "1\n";
+    }
+    WriteAll(Path("limit.txt"), lines);
+    const auto atLimit = LoadSequence(Path("limit.txt"));
+    EXPECT_FALSE(atLimit.problem.has_value());
+    EXPECT_EQ(atLimit.steps.size(), limit);
+
+    WriteAll(Path("over.txt"), lines + "\r\n\n1"); // empty lines give no step; the last does
+    const auto over = LoadSequence(Path("over.txt"));
+    ASSERT_TRUE(over.problem.has_value());
+    EXPECT_TRUE(over.problem->message.contains(QLocale().toString(qulonglong{limit})))
+        << over.problem->message.toStdString();
+    EXPECT_TRUE(over.steps.empty());
 }
 
 TEST_F(SequenceStoreTest, OversizedFilesAreRefusedBeforeReading) {

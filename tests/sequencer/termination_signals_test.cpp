@@ -40,4 +40,19 @@ TEST(TerminationSignals, OldHandlersAreBackAfterwards) {
     EXPECT_EQ(RaiseAndCollect({SIGHUP}), std::vector<int>{SIGHUP});
 }
 
+TEST(TerminationSignals, ASignalIgnoredAtStartStaysIgnored) {
+    // As under nohup: hanging up must not end the program.
+    const auto previous = std::signal(SIGHUP, SIG_IGN);
+    {
+        sequencer::TerminationSignals caught;
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        ::sigaction(SIGTERM, nullptr, &now);
+        EXPECT_NE(now.sa_handler, SIG_IGN) << "the others are still caught";
+        EXPECT_NE(now.sa_handler, SIG_DFL);
+    }
+    std::signal(SIGHUP, previous);
+}
+
 } // namespace

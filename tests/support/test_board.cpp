@@ -97,9 +97,20 @@ std::vector<Received> TestBoard::WaitForReceived(std::size_t count,
     return received_;
 }
 
+std::vector<TestBoard::Clock::time_point> TestBoard::receivedTimes() const {
+    const std::lock_guard lock(mutex_);
+    return receivedTimes_;
+}
+
+std::optional<TestBoard::Clock::time_point> TestBoard::releasedAt() const {
+    const std::lock_guard lock(mutex_);
+    return releasedAt_;
+}
+
 void TestBoard::Clear() {
     const std::lock_guard lock(mutex_);
     received_.clear();
+    receivedTimes_.clear();
     bytes_.clear();
 }
 
@@ -152,8 +163,14 @@ void TestBoard::ReadLoop() {
         bool finished = false;
         {
             const std::lock_guard lock(mutex_);
+            if (written_) {
+                releasedAt_ = Clock::now();
+                written_ = false;
+                finished = true;
+            }
             for (Received& r : decoder_.Finish()) {
                 received_.push_back(std::move(r));
+                receivedTimes_.push_back(Clock::now());
                 finished = true;
             }
         }
@@ -184,11 +201,14 @@ bool TestBoard::Drain() {
         {
             const std::lock_guard lock(mutex_);
             bytes_.insert(bytes_.end(), buffer.begin(), buffer.begin() + n);
+            written_ = true;
+            const auto now = Clock::now();
             for (Received& r : decoder_.Feed(buffer.data(), static_cast<std::size_t>(n))) {
                 if (r.kind == Received::Kind::Query) {
                     answer.insert(answer.end(), reply_.begin(), reply_.end());
                 }
                 received_.push_back(std::move(r));
+                receivedTimes_.push_back(now);
             }
         }
         changed_.notify_all();

@@ -38,6 +38,11 @@ public:
     std::vector<std::uint8_t> bytes() const;
     // Waits until at least `count` things were decoded or the time is up; returns them.
     std::vector<Received> WaitForReceived(std::size_t count, std::chrono::milliseconds timeout);
+    // When each of received() arrived, and when the program last let go of the line (its
+    // last slave end closed after it had written); for checking the order of the two.
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> receivedTimes() const;
+    std::optional<Clock::time_point> releasedAt() const;
     // Forgets what was received so far.
     void Clear();
 
@@ -66,6 +71,9 @@ private:
     std::condition_variable changed_;
     ReceivedDecoder decoder_;
     std::vector<Received> received_;
+    std::vector<Clock::time_point> receivedTimes_;
+    std::optional<Clock::time_point> releasedAt_;
+    bool written_ = false; // bytes came since the slave side last closed
     std::vector<std::uint8_t> bytes_;
     std::vector<std::uint8_t> reply_;
 };

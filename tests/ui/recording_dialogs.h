@@ -23,6 +23,10 @@ public:
     void ShowFileProblem(const QString& title, const QString& message) override {
         fileProblems.append(title + ": " + message);
     }
+    bool AskReplace(const QString& path) override {
+        replaceAsked.append(path);
+        return replaceAnswer;
+    }
     std::optional<QString> AskSaveFileName(const QString& initialName) override {
         saveAsked.append(initialName);
         return std::exchange(saveAnswer, std::nullopt);
@@ -38,6 +42,9 @@ public:
     std::optional<QString> saveAnswer;
     std::optional<QString> openAnswer;
     QStringList saveAsked;
+    // What the question before replacing a file answers, and the files it named.
+    bool replaceAnswer = true;
+    QStringList replaceAsked;
     QStringList openAsked;
     // Runs inside ShowError, as events do while a real error box is open.
     std::function<void()> whileErrorShown;

@@ -2,7 +2,9 @@
 // view following every change the sequencer makes.
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace ui::testing {
 namespace {
@@ -69,6 +71,50 @@ TEST_F(StepListViewTest, ArrowKeysMoveOneRowWithOneSelectionActionEach) {
     EXPECT_EQ(form->sequencer().currentRow(), 2u);
     QTest::keyClick(Grid(), Qt::Key_Up);
     EXPECT_EQ(Sent(), Patterns({"0100000000000000"}));
+    EXPECT_EQ(ViewCurrentRow(), 1);
+}
+
+TEST_F(StepListViewTest, TypedCharactersMoveNothingAndSendNothing) {
+    Grid()->setFocus();
+    // Rows start with 1, 0 and 0: a search would jump to them.
+    for (const char key : {'0', '1', '0', 'x', ' ', '-'}) {
+        QTest::keyClick(Grid(), key);
+    }
+    QTest::keyClicks(Grid(), "0010");
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(form->sequencer().currentRow(), 0u);
+    EXPECT_EQ(ViewCurrentRow(), 0);
+}
+
+TEST_F(StepListViewTest, PageAndHomeEndKeysMoveWithOneSelectionActionEach) {
+    Grid()->setFocus();
+    struct Move {
+        Qt::Key key;
+        int row;
+    };
+    for (const Move move : {Move{Qt::Key_End, 2}, Move{Qt::Key_Home, 0}, Move{Qt::Key_PageDown, 2},
+                            Move{Qt::Key_PageUp, 0}}) {
+        QTest::keyClick(Grid(), move.key);
+        EXPECT_EQ(form->sequencer().currentRow(), static_cast<std::size_t>(move.row));
+        EXPECT_EQ(ViewCurrentRow(), move.row);
+        EXPECT_EQ(Sent().size(), 1u) << "one selection action for key " << move.key;
+    }
+}
+
+TEST_F(StepListViewTest, DraggingAcrossRowsSendsOnlyThePressedRow) {
+    QListView* grid = Grid();
+    const auto cell = [grid](int row) {
+        return grid->visualRect(grid->model()->index(row, 0)).center();
+    };
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell(1));
+    for (const int row : {2, 0, 2}) {
+        QMouseEvent move(QEvent::MouseMove, cell(row), grid->viewport()->mapToGlobal(cell(row)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+    }
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell(2));
+    EXPECT_EQ(Sent(), Patterns({"0100000000000000"}));
+    EXPECT_EQ(form->sequencer().currentRow(), 1u);
     EXPECT_EQ(ViewCurrentRow(), 1);
 }
 

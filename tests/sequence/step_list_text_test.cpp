@@ -1,0 +1,53 @@
+#include "sequence/step_list_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    bool text;
+};
+
+class StepListTextTest : public testing::TestWithParam<Case> {};
+
+TEST_P(StepListTextTest, TellsStepListsFromOtherFiles) {
+    EXPECT_EQ(sequence::IsStepListText(GetParam().bytes), GetParam().text);
+}
+
+const std::string kStep = "1000000000000001 -    7    ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StepListTextTest,
+    testing::Values(
+        Case{"SavedFile", kStep + "\r\r\n" + kStep + "\r\r\n", true}, Case{"Empty", "", true},
+        Case{"TabsAndLfOnly", "0000\t1\n1111\n", true},
+        Case{"Latin1AndUtf8", "caf\xe9 \xc3\xa9\xe2\x82\xac\n", true},
+        Case{"TrailingCtrlZ", kStep + "\r\r\n\x1A", true},
+        Case{"SeveralTrailingCtrlZ", kStep + "\r\n\x1A\x1A\x1A", true},
+        Case{"OnlyCtrlZ", "\x1A", true}, Case{"CtrlZInside", kStep + "\x1A\r\n" + kStep, false},
+        Case{"CtrlZBeforeText", "\x1A" + kStep, false},
+        Case{"Nul", kStep + "\r\n\0"s + kStep, false}, Case{"NulAtTheEnd", kStep + "\0"s, false},
+        Case{"Escape", "\x1b[31m" + kStep, false}, Case{"FormFeed", kStep + "\f", false},
+        Case{"VerticalTab", "\v", false}, Case{"Delete", kStep + "\x7f", false},
+        Case{"Png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, false},
+        Case{"Zip", "PK\x03\x04\x14\0\0\0"s, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StepListTextTest, NamesTheFirstForeignByteAndDropsOnlyTheFinalMarks) {
+    EXPECT_EQ(sequence::FindNonTextByte("ab\r\ncd\x01z\x02"), 6u);
+    EXPECT_FALSE(sequence::FindNonTextByte("ab\r\n\tcd").has_value());
+    EXPECT_EQ(sequence::WithoutEndOfFileMark("ab\n\x1A\x1A"), "ab\n");
+    EXPECT_EQ(sequence::WithoutEndOfFileMark("a\x1A"
+                                             "b"),
+              "a\x1A"
+              "b");
+    EXPECT_EQ(sequence::WithoutEndOfFileMark("\x1A"), "");
+}
+
+} // namespace

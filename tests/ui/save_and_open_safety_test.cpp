@@ -1,0 +1,166 @@
+// What File > Save and File > Open do when things go wrong: a full disk, a file that would be
+// replaced, a file that is not a step list or holds too many steps.
+#include "window_fixture.h"
+
+#include "sequence/sequence_file.h"
+#include "support/file_bytes.h"
+
+#ifdef __linux__
+#include "support/tiny_disk.h"
+#endif
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+namespace ui::testing {
+namespace {
+
+const std::string kA = "1000000000000001 -    7    ";
+const std::string kB = "0101010101010101 -   25    ";
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+class SaveAndOpenSafetyTest : public WindowTest {
+protected:
+    void SetRows(const std::vector<std::string>& rows) {
+        auto& sequencer = form->sequencer();
+        sequencer.SetRowCount(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sequencer.SetRowText(i, rows[i]);
+        }
+    }
+    std::vector<std::string> Rows() const { return form->sequencer().steps().rows(); }
+    void Save(const QString& chosen) {
+        dialogs.saveAnswer = chosen;
+        Find<QAction>("Save1")->trigger();
+    }
+    void Open(const QString& chosen) {
+        dialogs.openAnswer = chosen;
+        Find<QAction>("Open1")->trigger();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+#ifdef __linux__
+// On a full disk every save fails whole, whatever its size: below 16 KB (546 steps) the bytes
+// once waited in a buffer and the error came too late to stop the rename.
+TEST_F(SaveAndOpenSafetyTest, ASaveToAFullDiskKeepsTheOldFileAndCaptionAndSaysWhy) {
+    testsupport::TinyDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs of our own: " << disk.error();
+    }
+    const QString chosen = QString::fromStdString(disk.path() + "/show");
+    const QString written = chosen + ".txt";
+    SetRows({kA, kB});
+    Save(chosen);
+    ASSERT_TRUE(dialogs.fileProblems.isEmpty());
+    const QByteArray old = ReadAll(written);
+    ASSERT_EQ(form->windowTitle(), chosen);
+    struct Case {
+        std::size_t steps;
+        std::size_t freeBytes; // with room left, the write stops part-way
+    };
+    const Case cases[] = {{1, 0},      {546, 0},    {547, 0},      {100000, 0},
+                          {546, 8192}, {547, 8192}, {100000, 8192}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.steps) + " steps, " + std::to_string(c.freeBytes) + " free");
+        ASSERT_TRUE(disk.Fill(c.freeBytes));
+        SetRows(std::vector<std::string>(c.steps, kB));
+        form->setWindowTitle("before");
+        dialogs.fileProblems.clear();
+        Save(chosen);
+        ASSERT_EQ(dialogs.fileProblems.size(), 1);
+        EXPECT_TRUE(dialogs.fileProblems[0].contains(written))
+            << dialogs.fileProblems[0].toStdString();
+        EXPECT_TRUE(dialogs.fileProblems[0].contains("No space left on device"))
+            << dialogs.fileProblems[0].toStdString();
+        EXPECT_EQ(form->windowTitle(), "before");
+        EXPECT_EQ(ReadAll(written), old);
+        EXPECT_EQ(
+            QDir(QString::fromStdString(disk.path())).entryList(QDir::Files | QDir::NoDotAndDotDot),
+            QStringList{"show.txt"})
+            << "no temporary file left behind";
+    }
+}
+#endif
+
+TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeReplacingTheFileItWrites) {
+    SetRows({kA, kB});
+    const std::string expected = sequence::EncodeSequenceFile({kA, kB});
+    WriteAll(Path("show.txt"), "old show");
+    WriteAll(Path("plain"), "plain file");
+
+    // "show" writes show.txt, which exists: No leaves it and the caption.
+    dialogs.replaceAnswer = false;
+    Save(Path("show"));
+    EXPECT_EQ(dialogs.replaceAsked, QStringList{Path("show.txt")});
+    EXPECT_EQ(ReadAll(Path("show.txt")), "old show");
+    EXPECT_EQ(form->windowTitle(), "New.txt");
+    EXPECT_TRUE(dialogs.fileProblems.isEmpty());
+
+    dialogs.replaceAnswer = true;
+    Save(Path("show"));
+    EXPECT_EQ(ReadAll(Path("show.txt")), QByteArray::fromStdString(expected));
+    EXPECT_EQ(form->windowTitle(), Path("show"));
+
+    // "plain" exists, but plain.txt is what is written: nothing to ask.
+    dialogs.replaceAsked.clear();
+    Save(Path("plain"));
+    EXPECT_TRUE(dialogs.replaceAsked.isEmpty());
+    EXPECT_EQ(ReadAll(Path("plain")), "plain file");
+    EXPECT_EQ(ReadAll(Path("plain.txt")), QByteArray::fromStdString(expected));
+    EXPECT_EQ(form->windowTitle(), Path("plain"));
+}
+
+TEST_F(SaveAndOpenSafetyTest, OpenRefusesWhatIsNotAStepListAndChangesNothing) {
+    SetRows({kA, kB});
+    ClickRow(1);
+    form->setWindowTitle("before");
+    system.TakeCommands();
+    QByteArray tooMany;
+    for (std::size_t i = 0; i <= sequence::kMaxSteps; ++i) {
+        tooMany += "1\n";
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString says;
+    };
+    const Case cases[] = {
+        {"picture.jpg", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), "not a step list"},
+        {"archive.zip", QByteArray("PK\x03\x04\x14\0\0\0", 8), "not a step list"},
+        {"bell.txt", QByteArray::fromStdString(kA + "\a\r\n"), "not a step list"},
+        {"huge.txt", tooMany, QLocale().toString(qulonglong{sequence::kMaxSteps})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.bytes);
+        dialogs.fileProblems.clear();
+        Open(Path(c.name));
+        ASSERT_EQ(dialogs.fileProblems.size(), 1);
+        EXPECT_TRUE(dialogs.fileProblems[0].contains(Path(c.name)));
+        EXPECT_TRUE(dialogs.fileProblems[0].contains(c.says))
+            << dialogs.fileProblems[0].toStdString();
+        EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB}));
+        EXPECT_EQ(form->sequencer().currentRow(), 1u);
+        EXPECT_EQ(ViewCurrentRow(), 1);
+        EXPECT_EQ(form->windowTitle(), "before");
+        EXPECT_TRUE(LampIsGreen(2));
+        EXPECT_TRUE(system.TakeCommands().empty()) << "nothing sent";
+    }
+
+    // A text file with an old editor's end mark opens as the text.
+    WriteAll(Path("dos.txt"), QByteArray::fromStdString(kB + "\r\n" + kA + "\r\n\x1a"));
+    Open(Path("dos.txt"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{kB, kA}));
+    EXPECT_EQ(form->windowTitle(), Path("dos.txt"));
+}
+
+} // namespace
+} // namespace ui::testing
