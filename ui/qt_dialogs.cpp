@@ -30,4 +30,8 @@ std::optional<QString> QtDialogs::AskOpenFileName(const QString& initialName) {
     return name;
 }
 
+void QtDialogs::ShowAbout(const QString& title, const QString& text) {
+    QMessageBox::about(parent_, title, text);
+}
+
 } // namespace ui

@@ -17,6 +17,7 @@ public:
     void ShowFileProblem(const QString& title, const QString& message) override;
     std::optional<QString> AskSaveFileName(const QString& initialName) override;
     std::optional<QString> AskOpenFileName(const QString& initialName) override;
+    void ShowAbout(const QString& title, const QString& text) override;
 
 private:
     QWidget* parent_;

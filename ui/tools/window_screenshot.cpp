@@ -46,6 +46,7 @@ public:
     void ShowFileProblem(const QString&, const QString&) override {}
     std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> AskOpenFileName(const QString&) override { return std::nullopt; }
+    void ShowAbout(const QString&, const QString&) override {}
 };
 
 } // namespace
