@@ -2,6 +2,9 @@
 // handlers the mouse does; no control changes what it shows or does.
 #include "ui/tform1.h"
 
+#include "ui/step_grid.h"
+#include "ui/up_down.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-
-#include "ui/step_grid.h"
-#include "ui/up_down.h"
 
 namespace ui {
 
