@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds in build/ and starts the program's window.
+# Installs what is missing, builds the program in build/ (only the program: ./test.sh builds
+# the tests) and starts its window.
 # On a machine without a display the window runs on a virtual X screen (Xvfb); a picture of
 # that screen is saved in build/ so you can see it works. Ctrl-C ends the program.
 set -euo pipefail
@@ -9,12 +10,12 @@ PROGRAM="$BUILD/ui/relay-sequencer"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     install_missing "${BUILD_PACKAGES[@]}"
-    configure_and_build
+    configure_and_build relay-sequencer
     exec "$PROGRAM"
 fi
 
 install_missing "${BUILD_PACKAGES[@]}" xvfb
-configure_and_build
+configure_and_build relay-sequencer screen-grab
 
 SCREENSHOT="$BUILD/screenshot.png"
 xvfb_pid=""

@@ -24,10 +24,17 @@ install_missing() {
 
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libjpeg-dev
                 libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
+# What the install and package test runs: the validators, the .deb tools and man.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file man-db)
 
+# configure_and_build [TARGET...]: everything, or only the targets named (and what they need).
 configure_and_build() {
     if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
         cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     fi
-    cmake --build "$BUILD" -j"$(nproc)"
+    if (($#)); then
+        cmake --build "$BUILD" -j"$(nproc)" --target "$@"
+    else
+        cmake --build "$BUILD" -j"$(nproc)"
+    fi
 }

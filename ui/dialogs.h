@@ -22,6 +22,8 @@ public:
     // that is written.
     virtual std::optional<QString> AskSaveFileName(const QString& initialName) = 0;
     virtual std::optional<QString> AskOpenFileName(const QString& initialName) = 0;
+    // A small information box about the program; nothing changes when it is closed.
+    virtual void ShowAbout(const QString& title, const QString& text) = 0;
 };
 
 } // namespace ui

@@ -1,5 +1,5 @@
 #include "board/qt_serial_system.h"
-#include "ui/art/art.h"
+#include "ui/application.h"
 #include "ui/orderly_end.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tform1.h"
@@ -11,7 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(ui::art::ProgramIcon());
+    ui::SetUpApplication();
     ui::QtDialogs dialogs;
     try {
         ui::OrderlyEnd ending;

@@ -39,4 +39,8 @@ std::optional<QString> QtDialogs::AskOpenFileName(const QString& initialName) {
     return name;
 }
 
+void QtDialogs::ShowAbout(const QString& title, const QString& text) {
+    QMessageBox::about(parent_, title, text);
+}
+
 } // namespace ui

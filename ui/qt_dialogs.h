@@ -18,6 +18,7 @@ public:
     bool AskReplace(const QString& path) override;
     std::optional<QString> AskSaveFileName(const QString& initialName) override;
     std::optional<QString> AskOpenFileName(const QString& initialName) override;
+    void ShowAbout(const QString& title, const QString& text) override;
 
 private:
     QWidget* parent_;

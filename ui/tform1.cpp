@@ -3,6 +3,7 @@
 #include "board/board_command.h"
 #include "sequence/sequence_file.h"
 #include "sequencer/sequence_store.h"
+#include "ui/application.h"
 #include "ui/step_grid.h"
 #include "ui/step_list_model.h"
 
@@ -46,7 +47,7 @@ void RunTimer(QTimer* timer, bool on) {
 } // namespace
 
 TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), portHandling_(system),
+    : QMainWindow(parent), dialogs_(dialogs), system_(system), portHandling_(system),
       sequencer_(portHandling_, *this) {
     BuildControls();
     built_ = true;
@@ -108,6 +109,7 @@ void TForm1::FormCreate() {
     if (!entries_.empty()) {
         ComboBox1->setCurrentIndex(0);
     }
+    ShowPortDetails();
     // Panel1 follows through the status handler.
     portHandling_.OpenStartupPort();
 }
@@ -298,7 +300,9 @@ void TForm1::Close1Click() {
     Guarded([this] { close(); });
 }
 
-void TForm1::Aboutus2Click() {}
+void TForm1::Aboutus2Click() {
+    Guarded([this] { dialogs_.ShowAbout(AboutTitle(), AboutText()); });
+}
 
 // --- what the sequencer reports ---
 

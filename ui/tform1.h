@@ -113,6 +113,10 @@ private:
     void BuildPortControls(QWidget* client);
     void BuildMenu();
     void BuildTimers();
+    // in tform1_shortcuts.cpp: keys, tooltips and accessible names beside the controls
+    void BuildShortcuts();
+    void BuildHints();
+    void ShowPortDetails();
 
     // The shared routine behind the sixteen relay buttons.
     void RelayButtonClick(int relay);
@@ -122,6 +126,7 @@ private:
     void ReportError(const QString& message);
 
     Dialogs& dialogs_;
+    board::SerialSystem& system_; // asked for the ports' details only
     board::PortHandling portHandling_;
     sequencer::Sequencer sequencer_;
     std::vector<board::SelectorEntry> entries_;

@@ -1,6 +1,7 @@
 // Where every control of the window sits and how it looks.
 #include "ui/tform1.h"
 
+#include "ui/application.h"
 #include "ui/art/art.h"
 #include "ui/step_grid.h"
 #include "ui/step_list_model.h"
@@ -116,6 +117,8 @@ void TForm1::BuildControls() {
     BuildPortControls(client);
     BuildMenu();
     BuildTimers();
+    BuildShortcuts();
+    BuildHints();
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(kLeft, kTop);
@@ -228,8 +231,7 @@ void TForm1::BuildPortControls(QWidget* client) {
 
     auto* credits = Place(new QFrame(client), "Panel2", QRect(576, 472, 233, 57));
     credits->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    const QStringList lines{QStringLiteral("Relay Sequencer 1.0"),
-                            QStringLiteral("for 16-relay USB boards")};
+    const QStringList lines{CreditLine(), QStringLiteral("for 16-relay USB boards")};
     for (int line = 0; line < lines.size(); ++line) {
         QLabel* text = AutoSizeLabel(credits, line == 0 ? "Credit1" : "Credit2", lines[line],
                                      QPoint(8, line == 0 ? 10 : 32));
@@ -245,7 +247,7 @@ void TForm1::BuildMenu() {
     // Menus keep the system's own font, not the window's large one.
     MainMenu1->setFont(QFont());
 
-    QMenu* file = MainMenu1->addMenu(QStringLiteral("File"));
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     const auto addEntry = [this](QMenu* menu, const QString& text, const char* name,
                                  void (TForm1::*handler)()) {
@@ -253,14 +255,14 @@ void TForm1::BuildMenu() {
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
     };
-    addEntry(file, QStringLiteral("New"), "New1", &TForm1::New1Click);
-    addEntry(file, QStringLiteral("Open"), "Open1", &TForm1::Open1Click);
-    addEntry(file, QStringLiteral("Save"), "Save1", &TForm1::Save1Click);
-    addEntry(file, QStringLiteral("Close"), "Close1", &TForm1::Close1Click);
+    addEntry(file, QStringLiteral("&New"), "New1", &TForm1::New1Click);
+    addEntry(file, QStringLiteral("&Open"), "Open1", &TForm1::Open1Click);
+    addEntry(file, QStringLiteral("&Save"), "Save1", &TForm1::Save1Click);
+    addEntry(file, QStringLiteral("&Close"), "Close1", &TForm1::Close1Click);
 
-    QMenu* help = MainMenu1->addMenu(QStringLiteral("Help"));
+    QMenu* help = MainMenu1->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
-    addEntry(help, QStringLiteral("About us"), "Aboutus2", &TForm1::Aboutus2Click);
+    addEntry(help, QStringLiteral("&About us"), "Aboutus2", &TForm1::Aboutus2Click);
 }
 
 void TForm1::BuildTimers() {

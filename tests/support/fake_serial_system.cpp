@@ -206,4 +206,15 @@ const FakeSerialSystem::Device* FakeSerialSystem::Find(const std::string& name) 
     return it == devices_.end() ? nullptr : &it->second;
 }
 
+void FakeSerialSystem::SetDetails(const std::string& name, board::PortDetails details) {
+    if (Device* device = Find(name)) {
+        device->details = std::move(details);
+    }
+}
+
+board::PortDetails FakeSerialSystem::Details(const std::string& systemName) {
+    const Device* device = Find(systemName);
+    return device ? device->details : board::PortDetails{};
+}
+
 } // namespace testsupport

@@ -27,6 +27,8 @@ public:
     // Every open of the device fails with this result from now on (held by another program,
     // not permitted, ...); an ok result lets it open again.
     void SetRefusal(const std::string& name, board::OpenResult refusal);
+    // What Details tells of a device; nothing until set.
+    void SetDetails(const std::string& name, board::PortDetails details);
     // What ListPorts reports instead of the devices added.
     void SetListed(std::vector<std::string> names);
     // The device goes away: a port open on it is closed, then its failure handler runs.
@@ -52,6 +54,7 @@ public:
     std::vector<std::string> ListPorts() override;
     std::unique_ptr<board::SerialPort> CreatePort(const std::string& path) override;
     void Pause(std::chrono::milliseconds duration) override;
+    board::PortDetails Details(const std::string& systemName) override;
 
 private:
     class Port;
@@ -61,6 +64,7 @@ private:
         bool present = true;
         Port* holder = nullptr;
         std::vector<std::uint8_t> written;
+        board::PortDetails details;
     };
 
     static std::string NameOf(const std::string& path);

@@ -35,6 +35,9 @@ public:
         openAsked.append(initialName);
         return std::exchange(openAnswer, std::nullopt);
     }
+    void ShowAbout(const QString& title, const QString& text) override {
+        abouts.append(title + ": " + text);
+    }
 
     QStringList errors;
     QStringList fileProblems;
@@ -46,6 +49,7 @@ public:
     bool replaceAnswer = true;
     QStringList replaceAsked;
     QStringList openAsked;
+    QStringList abouts; // "title: text" of each about box
     // Runs inside ShowError, as events do while a real error box is open.
     std::function<void()> whileErrorShown;
 };

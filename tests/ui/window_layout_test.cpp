@@ -231,10 +231,11 @@ TEST_F(WindowLayoutTest, MenuHoldsFileAndHelpEntries) {
     QStringList seen;
     for (QAction* menu : bar->actions()) {
         QStringList entries;
+        // The texts as shown: a mnemonic's "&" only underlines the letter after it.
         for (QAction* entry : menu->menu()->actions()) {
-            entries.append(entry->text() + "=" + entry->objectName());
+            entries.append(QString(entry->text()).remove('&') + "=" + entry->objectName());
         }
-        seen.append(menu->text() + ": " + entries.join(", "));
+        seen.append(QString(menu->text()).remove('&') + ": " + entries.join(", "));
     }
     EXPECT_EQ(seen, QStringList({"File: New=New1, Open=Open1, Save=Save1, Close=Close1",
                                  "Help: About us=Aboutus2"}));

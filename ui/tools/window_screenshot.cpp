@@ -21,6 +21,7 @@ public:
     bool AskReplace(const QString&) override { return false; }
     std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> AskOpenFileName(const QString&) override { return std::nullopt; }
+    void ShowAbout(const QString&, const QString&) override {}
 };
 
 } // namespace
