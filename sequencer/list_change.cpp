@@ -59,12 +59,20 @@ void Backward(const ListChange::RowChange& c, StepList& list) {
     }
 }
 
+// What the allocator takes for a block: a header, rounded to 16 bytes, at least 32.
+std::size_t HeapBlock(std::size_t bytes) {
+    return std::max<std::size_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
 std::size_t TextBytes(const std::vector<std::string>& texts) {
-    std::size_t bytes = texts.capacity() * sizeof(std::string);
+    if (texts.empty()) {
+        return 0;
+    }
+    std::size_t bytes = HeapBlock(texts.capacity() * sizeof(std::string));
     for (const std::string& text : texts) {
         // Short texts live inside the string object itself.
-        if (text.capacity() >= sizeof(std::string)) {
-            bytes += text.capacity() + 1;
+        if (text.capacity() > 15) {
+            bytes += HeapBlock(text.capacity() + 1);
         }
     }
     return bytes;

@@ -63,8 +63,8 @@ std::size_t StepEdit::bytes() const {
     return total;
 }
 
-StepEdit* StepEdit::Copy() const {
-    return new StepEdit(sequencer_, window_, change_, caption_, text(), -1);
+StepEdit* StepEdit::Take() {
+    return new StepEdit(sequencer_, window_, std::move(change_), caption_, text(), -1);
 }
 
 StepHistory::StepHistory(sequencer::Sequencer& sequencer, QWidget* window, QObject* parent)
@@ -108,8 +108,8 @@ std::size_t StepHistory::bytes() const {
 }
 
 // QUndoStack drops old commands only by count, so over budget the newest edits that fit
-// are copied into a fresh history. This runs right after a push, when there is nothing to
-// redo that could be lost.
+// move into a fresh history. This runs right after a push, when there is nothing to redo
+// that could be lost.
 void StepHistory::KeepWithinBudget() {
     if (bytes() <= kByteBudget) {
         return;
@@ -117,12 +117,13 @@ void StepHistory::KeepWithinBudget() {
     std::vector<StepEdit*> kept;
     std::size_t total = 0;
     for (int i = stack_->count() - 1; i >= 0; --i) {
-        const auto* edit = static_cast<const StepEdit*>(stack_->command(i));
+        // The stack hands out const commands; these are its own, and cleared below.
+        auto* edit = const_cast<StepEdit*>(static_cast<const StepEdit*>(stack_->command(i)));
         total += edit->bytes();
-        if (!kept.empty() && total > kByteBudget) {
+        if (!kept.empty() && total > kByteBudget / 4 * 3) {
             break;
         }
-        kept.push_back(edit->Copy());
+        kept.push_back(edit->Take());
     }
     stack_->clear();
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {

@@ -38,8 +38,9 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
     std::size_t bytes() const;
-    // The same edit, already done, that merges with nothing: for rebuilding the history.
-    StepEdit* Copy() const;
+    // The same edit, already done, that merges with nothing, taking this one's rows: for
+    // rebuilding the history, which deletes this one next.
+    StepEdit* Take();
 
 private:
     sequencer::Sequencer& sequencer_;
@@ -50,9 +51,10 @@ private:
     bool done_ = true; // the push's first redo finds the edit done already
 };
 
-// The list's undo history: a QUndoStack of StepEdits, at most kLimit of them and, oldest
-// first, no more than kByteBudget of row texts (the newest edit is always kept, however
-// large), so a long session of opening big files cannot take all memory.
+// The list's undo history: a QUndoStack of StepEdits, at most kLimit of them and no more
+// than kByteBudget of row texts, so a long session of opening big files cannot take all
+// memory. Over the budget, the oldest edits go until three quarters of it are left; the
+// newest edit is always kept, however large.
 class StepHistory : public QObject {
     Q_OBJECT
 public:
