@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace sequence {
 
@@ -20,5 +22,16 @@ std::optional<std::size_t> FindNonTextByte(std::string_view bytes);
 // Whether a file's bytes may be read as a step list: text once end-of-file marks at the end
 // are dropped.
 bool IsStepListText(std::string_view bytes);
+
+// Steps pasted as text: one step per line, kept as it is but for its line break (LF or
+// CR LF); empty lines are skipped, as Open skips them. Text that is not a step list by
+// Open's rule is refused, and so is any line that is not a step: at least 21 characters
+// (a pattern and a delay to read) whose first 16 are 0 or 1. On refusal, `problem` says why
+// and there are no steps.
+struct PastedSteps {
+    std::vector<std::string> steps;
+    std::string problem;
+};
+PastedSteps ReadPastedSteps(std::string_view text);
 
 } // namespace sequence

@@ -101,12 +101,13 @@ LoadedSequence LoadSequence(const QString& path) {
     const std::string_view text = sequence::WithoutEndOfFileMark(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (const auto offset = sequence::FindNonTextByte(text)) {
-        return {{},
-                Problem(what, path,
-                        QStringLiteral("it is not a step list (byte %1 is the control character "
-                                       "0x%2)")
-                            .arg(*offset + 1)
-                            .arg(static_cast<unsigned char>(text[*offset]), 2, 16, QLatin1Char('0')))};
+        return {
+            {},
+            Problem(what, path,
+                    QStringLiteral("it is not a step list (byte %1 is the control character "
+                                   "0x%2)")
+                        .arg(*offset + 1)
+                        .arg(static_cast<unsigned char>(text[*offset]), 2, 16, QLatin1Char('0')))};
     }
     // Counted before any row is built: each step costs a row in memory and in the list.
     if (sequence::CountSequenceSteps(text) > sequence::kMaxSteps) {

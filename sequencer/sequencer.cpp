@@ -68,12 +68,18 @@ void Sequencer::SetRowText(std::size_t row, std::string_view text) {
 // --- editing ---
 
 void Sequencer::SetDelayField(std::string_view text) {
+    if (ShowDelayField(text)) {
+        StoreCurrentStep();
+    }
+}
+
+bool Sequencer::ShowDelayField(std::string_view text) {
     if (text == delayField_) {
-        return;
+        return false;
     }
     delayField_ = text;
     view_.DelayFieldChanged(delayField_);
-    StoreCurrentStep();
+    return true;
 }
 
 void Sequencer::StepDelay(int direction) {
@@ -115,7 +121,7 @@ void Sequencer::LoadEditingState(std::size_t row) {
 }
 
 // Every step may throw RangeError on a short row; what was done before stays done.
-void Sequencer::LoadCurrentRow() {
+void Sequencer::LoadCurrentRow(bool rewrite) {
     const std::string text = steps_.text(steps_.current());
     for (int k = 1; k <= static_cast<int>(sequence::kRelayCount); ++k) {
         ShowRelay(k, sequence::IsRelayOn(sequence::StepChar(text, static_cast<std::size_t>(k))));
@@ -123,7 +129,12 @@ void Sequencer::LoadCurrentRow() {
     pattern_ = sequence::ReadPattern(text);
     SetPatternField();
     // After the pattern field: the rewrite this may cause reads it.
-    SetDelayField(sequence::PlainDecimal(sequence::ReadDelay(text)));
+    const std::string delay = sequence::PlainDecimal(sequence::ReadDelay(text));
+    if (rewrite) {
+        SetDelayField(delay);
+    } else {
+        ShowDelayField(delay);
+    }
 }
 
 void Sequencer::SendPattern() {

@@ -2,6 +2,7 @@
 
 #include "board/command_sink.h"
 #include "sequence/step_text.h"
+#include "sequencer/list_change.h"
 #include "sequencer/step_list.h"
 #include "sequencer/view.h"
 
@@ -82,6 +83,30 @@ public:
     // and the selection action runs on it. Playback, if running, goes on without a reload.
     void ReplaceSteps(std::vector<std::string> steps);
 
+    // --- steps in the middle of the list ---
+    // Each makes the row it affects current and runs the selection action on it, as Add
+    // does. With one row, Delete and the moves at the list's ends change nothing.
+    void DuplicateStep();   // a copy of the current step right after it
+    void InsertEmptyStep(); // the default step right after the current one
+    void DeleteStep();      // the next step becomes current, or the new last one
+    void MoveStepUp();      // swaps with the neighbour; the moved step stays current
+    void MoveStepDown();
+    // Inserts steps, kept as they are, right after the current one; the first becomes
+    // current. Nothing happens when there are none.
+    void InsertSteps(const std::vector<std::string>& steps);
+
+    // --- history ---
+    // Starts recording every change to the rows, with the current row as it is now.
+    void BeginChange();
+    // Stops recording and hands over what changed, with the current row as it is now.
+    ListChange EndChange();
+    // Puts the rows back exactly as they were before `change` (or after it, for Redo) and
+    // makes the row that was current then current again. The editing state is loaded from
+    // that row without sending and without rewriting it; a row too short to read loads as
+    // far as it reads. Playback, if running, goes on over the list; its count stays.
+    void UndoChange(const ListChange& change);
+    void RedoChange(const ListChange& change);
+
     // --- playback ---
     void Start();
     void Stop();
@@ -92,8 +117,14 @@ private:
     // Moves the current row and tells the view; no selection action. Returns whether the
     // index changed.
     bool MoveCurrentRow(std::size_t row);
-    // The selection action's steps before the send.
-    void LoadCurrentRow();
+    // The selection action's steps before the send. Without `rewrite`, the delay field is
+    // set without storing the row.
+    void LoadCurrentRow(bool rewrite = true);
+    // Sets the delay field without storing the row; returns whether its text changed.
+    bool ShowDelayField(std::string_view text);
+    void Restore(const ListChange& change, bool undo);
+    // Tells the view that rows from `row` on may all have moved.
+    void ShowRowsMoved(std::size_t oldCount);
     void ShowCountdown();
     void SetCountdownText(std::string text);
     void SetSecondsText(std::string text);
@@ -106,6 +137,7 @@ private:
     board::CommandSink& sink_;
     View& view_;
     StepList steps_;
+    ListChange recording_;
     std::string pattern_;
     std::string patternField_;
     std::string delayField_;

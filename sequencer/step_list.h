@@ -6,6 +6,8 @@
 
 namespace sequencer {
 
+class ListChange;
+
 // The rows and the current index, never fewer than one row. Pure data: the selection
 // action and its rules live in Sequencer.
 class StepList {
@@ -23,10 +25,19 @@ public:
     // Returns whether the index changed.
     bool SetCurrent(std::size_t row);
     void Replace(std::vector<std::string> rows);
+    // Row changes in the middle of the list. The current index stays where it is, or on the
+    // last row when it would fall off the end.
+    void Insert(std::size_t row, std::string text); // row may be count(): at the end
+    void Erase(std::size_t row);                    // the last row stays
+    void Swap(std::size_t row);                     // row and row + 1
+
+    // While set, every change to the rows is also written into `change`; null stops it.
+    void RecordInto(ListChange* change) { recording_ = change; }
 
 private:
     std::vector<std::string> rows_;
     std::size_t current_ = 0;
+    ListChange* recording_ = nullptr;
 };
 
 } // namespace sequencer

@@ -5,6 +5,7 @@
 #include "sequencer/sequence_store.h"
 #include "ui/application.h"
 #include "ui/step_grid.h"
+#include "ui/step_history.h"
 #include "ui/step_list_model.h"
 
 #include <QCheckBox>
@@ -72,6 +73,15 @@ template <typename Handler> void TForm1::Guarded(Handler&& handler) {
     }
 }
 
+void TForm1::RunGuarded(const std::function<void()>& handler) {
+    Guarded(handler);
+}
+
+void TForm1::Edit(const QString& name, const std::function<void()>& edit, int mergeId,
+                  bool withCaption) {
+    Guarded([&] { history_->Record(name, edit, mergeId, withCaption); });
+}
+
 void TForm1::ReportError(const QString& message) {
     // The error box keeps events flowing, so the timers can fail again while it is open; one
     // box at a time keeps the nested boxes from piling up without end.
@@ -127,7 +137,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // --- relay panel ---
 
 void TForm1::RelayButtonClick(int relay) {
-    Guarded([this, relay] { sequencer_.ToggleRelay(relay); });
+    Edit(QStringLiteral("Relay %1").arg(relay), [this, relay] { sequencer_.ToggleRelay(relay); });
 }
 
 void TForm1::Button4Click() {
@@ -190,15 +200,15 @@ void TForm1::SpeedButton2Click() {
 }
 
 void TForm1::SpeedButton3Click() {
-    Guarded([this] { sequencer_.Add(); });
+    Edit(QStringLiteral("Add"), [this] { sequencer_.Add(); });
 }
 
 void TForm1::SpeedButton4Click() {
-    Guarded([this] { sequencer_.Clear(); });
+    Edit(QStringLiteral("Clear"), [this] { sequencer_.Clear(); });
 }
 
 void TForm1::SpeedButton5Click() {
-    Guarded([this] { sequencer_.Remove(); });
+    Edit(QStringLiteral("Remove"), [this] { sequencer_.Remove(); });
 }
 
 void TForm1::StringGrid1Click(int row) {
@@ -210,11 +220,15 @@ void TForm1::StringGrid1SelectCell(int row) {
 }
 
 void TForm1::Edit1Change(const QString& text) {
-    Guarded([this, &text] { sequencer_.SetDelayField(text.toStdString()); });
+    Edit(
+        QStringLiteral("Delay"), [this, &text] { sequencer_.SetDelayField(text.toStdString()); },
+        StepHistory::kDelayMerge);
 }
 
 void TForm1::UpDown1Click(int direction) {
-    Guarded([this, direction] { sequencer_.StepDelay(direction); });
+    Edit(
+        QStringLiteral("Delay"), [this, direction] { sequencer_.StepDelay(direction); },
+        StepHistory::kDelayMerge);
 }
 
 void TForm1::Timer1Timer() {
@@ -253,10 +267,13 @@ void TForm1::ShowStatus(const board::BoardStatus& status) {
 // --- menu ---
 
 void TForm1::New1Click() {
-    Guarded([this] {
-        sequencer_.New();
-        setWindowTitle(QStringLiteral("New.txt"));
-    });
+    Edit(
+        QStringLiteral("New"),
+        [this] {
+            sequencer_.New();
+            setWindowTitle(QStringLiteral("New.txt"));
+        },
+        -1, true);
 }
 
 void TForm1::Open1Click() {
@@ -272,8 +289,13 @@ void TForm1::Open1Click() {
             dialogs_.ShowFileProblem(QStringLiteral("Open"), loaded.problem->message);
             return;
         }
-        setWindowTitle(*chosen);
-        sequencer_.ReplaceSteps(std::move(loaded.steps));
+        history_->Record(
+            QStringLiteral("Open"),
+            [&] {
+                setWindowTitle(*chosen);
+                sequencer_.ReplaceSteps(std::move(loaded.steps));
+            },
+            -1, true);
     });
 }
 

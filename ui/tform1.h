@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -25,6 +26,7 @@ class QToolButton;
 namespace ui {
 
 class StepGrid;
+class StepHistory;
 class StepListModel;
 class UpDown;
 
@@ -50,6 +52,7 @@ public:
     board::PortHandling& portHandling() { return portHandling_; }
     const std::vector<board::SelectorEntry>& selectorEntries() const { return entries_; }
     Dialogs& dialogs() { return dialogs_; }
+    StepHistory& history() { return *history_; }
 
     // --- handlers ---
     void FormCreate();
@@ -86,6 +89,16 @@ public:
     void Save1Click();
     void Close1Click();
     void Aboutus2Click();
+    // the Edit menu and the step list's context menu (tform1_edit_menu.cpp)
+    void UndoClick();
+    void RedoClick();
+    void DuplicateStepClick();
+    void InsertStepClick();
+    void DeleteStepClick();
+    void MoveStepUpClick();
+    void MoveStepDownClick();
+    void CopyStepClick();
+    void PasteStepsClick();
     void Timer1Timer();
     void Timer2Timer();
 
@@ -112,6 +125,7 @@ private:
     void BuildDisplays(QWidget* client);
     void BuildPortControls(QWidget* client);
     void BuildMenu();
+    void BuildEditMenu();
     void BuildTimers();
     // in tform1_shortcuts.cpp: keys, tooltips and accessible names beside the controls
     void BuildShortcuts();
@@ -123,6 +137,10 @@ private:
     void ShowStatus(const board::BoardStatus& status);
     void ShowRelay(int relay, bool on);
     template <typename Handler> void Guarded(Handler&& handler);
+    void RunGuarded(const std::function<void()>& handler);
+    // A guarded handler whose changes to the list are one undoable step called name.
+    void Edit(const QString& name, const std::function<void()>& edit, int mergeId = -1,
+              bool withCaption = false);
     void ReportError(const QString& message);
 
     Dialogs& dialogs_;
@@ -133,6 +151,7 @@ private:
     bool built_ = false;
     bool showingError_ = false;
     QString lastOpenName_; // the open dialog starts with the name chosen last time
+    StepHistory* history_ = nullptr;
 
     // The controls, named as the user-visible design names them.
     std::array<QLabel*, sequence::kRelayCount> lamps_{};             // Image3..Image18, by relay

@@ -116,6 +116,7 @@ void TForm1::BuildControls() {
     BuildDisplays(client);
     BuildPortControls(client);
     BuildMenu();
+    BuildEditMenu();
     BuildTimers();
     BuildShortcuts();
     BuildHints();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -48,6 +49,45 @@ TEST(StepListTextTest, NamesTheFirstForeignByteAndDropsOnlyTheFinalMarks) {
               "a\x1A"
               "b");
     EXPECT_EQ(sequence::WithoutEndOfFileMark("\x1A"), "");
+}
+
+} // namespace
+
+namespace {
+
+struct PasteCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> steps; // empty: refused
+    const char* problemHas;
+};
+
+TEST(PastedStepsTest, TakesStepLinesAsTheyAreAndRefusesAnythingElse) {
+    const std::string step = "0100000000000000 -    7    ";
+    const std::string odd = "1010000000000000 - 0012"; // no trailing blanks, old delay form
+    const std::vector<PasteCase> cases{
+        {"one line, as Copy puts it", step + "\n", {step}, ""},
+        {"without a line break", step, {step}, ""},
+        {"CR LF and empty lines", "\r\n" + step + "\r\n\r\n" + odd + "\r\n", {step, odd}, ""},
+        {"end-of-file marks", step + "\n\x1A\x1A", {step}, ""},
+        {"longer lines stay whole", step + "  comment", {step + "  comment"}, ""},
+        {"prose", "Hello there, this is a letter\n", {}, "Line 1 is not a step"},
+        {"a bad line after good ones", step + "\n" + step + "\n0000\n", {}, "Line 3"},
+        {"a relay that is not 0 or 1", "0200000000000000 -    7    ", {}, "Line 1"},
+        {"too short to hold a delay", "0000000000000000 -  ", {}, "Line 1"},
+        {"control bytes", step + "\n" + std::string("\0\x01", 2) + "\n", {}, "control character"},
+        {"nothing", "\n\n", {}, "no steps"},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sequence::PastedSteps pasted = sequence::ReadPastedSteps(c.text);
+        EXPECT_EQ(pasted.steps, c.steps);
+        if (c.steps.empty()) {
+            EXPECT_NE(pasted.problem.find(c.problemHas), std::string::npos) << pasted.problem;
+        } else {
+            EXPECT_TRUE(pasted.problem.empty()) << pasted.problem;
+        }
+    }
 }
 
 } // namespace

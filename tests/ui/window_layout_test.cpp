@@ -225,7 +225,7 @@ TEST_F(WindowLayoutTest, StepListHasOneColumnWiderThanItselfAndIsNotEditable) {
     EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
 }
 
-TEST_F(WindowLayoutTest, MenuHoldsFileAndHelpEntries) {
+TEST_F(WindowLayoutTest, MenuHoldsFileEditAndHelpEntries) {
     auto* bar = Find<QMenuBar>("MainMenu1");
     ASSERT_NE(bar, nullptr);
     QStringList seen;
@@ -238,6 +238,10 @@ TEST_F(WindowLayoutTest, MenuHoldsFileAndHelpEntries) {
         seen.append(QString(menu->text()).remove('&') + ": " + entries.join(", "));
     }
     EXPECT_EQ(seen, QStringList({"File: New=New1, Open=Open1, Save=Save1, Close=Close1",
+                                 "Edit: Undo=Undo1, Redo=Redo1, =, Duplicate step=DuplicateStep1, "
+                                 "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
+                                 "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
+                                 "Copy steps=CopyStep1, Paste steps=PasteSteps1",
                                  "Help: About us=Aboutus2"}));
 }
 
