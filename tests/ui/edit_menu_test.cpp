@@ -42,7 +42,6 @@ protected:
         form->history().stack()->clear();
         system.TakeCommands();
     }
-    std::vector<std::string> Rows() const { return form->sequencer().steps().rows(); }
     std::size_t Current() const { return form->sequencer().currentRow(); }
     QAction* Action(const char* name) const { return Find<QAction>(name); }
     QLineEdit* DelayField() const { return Find<QLineEdit>("Edit1"); }

@@ -21,14 +21,6 @@ using testsupport::WriteAll;
 
 class FileMenuTest : public WindowTest {
 protected:
-    void SetRows(const std::vector<std::string>& rows) {
-        auto& sequencer = form->sequencer();
-        sequencer.SetRowCount(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            sequencer.SetRowText(i, rows[i]);
-        }
-    }
-    std::vector<std::string> Rows() const { return form->sequencer().steps().rows(); }
     void Trigger(const char* action) const { Find<QAction>(action)->trigger(); }
     QString Path(const QString& name) const { return dir.filePath(name); }
 

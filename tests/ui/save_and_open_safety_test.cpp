@@ -26,14 +26,6 @@ using testsupport::WriteAll;
 
 class SaveAndOpenSafetyTest : public WindowTest {
 protected:
-    void SetRows(const std::vector<std::string>& rows) {
-        auto& sequencer = form->sequencer();
-        sequencer.SetRowCount(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            sequencer.SetRowText(i, rows[i]);
-        }
-    }
-    std::vector<std::string> Rows() const { return form->sequencer().steps().rows(); }
     void Save(const QString& chosen) {
         dialogs.saveAnswer = chosen;
         Find<QAction>("Save1")->trigger();

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui::testing {
 
@@ -64,6 +65,15 @@ protected:
     }
     QListView* Grid() const { return Find<QListView>("StringGrid1"); }
     std::string Row(std::size_t row) const { return form->sequencer().rowText(row); }
+    std::vector<std::string> Rows() const { return form->sequencer().steps().rows(); }
+    // Puts rows straight into the list, without the selection action.
+    void SetRows(const std::vector<std::string>& rows) {
+        auto& sequencer = form->sequencer();
+        sequencer.SetRowCount(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            sequencer.SetRowText(i, rows[i]);
+        }
+    }
     int ViewCurrentRow() const { return Grid()->currentIndex().row(); }
 
     void Click(QWidget* widget) const { QTest::mouseClick(widget, Qt::LeftButton); }
