@@ -30,6 +30,8 @@ QString StatusToolTip(const board::BoardStatus& status) {
         return QStringLiteral("The port does not exist.");
     case StatusReason::WentAway:
         return QStringLiteral("The port went away while it was open.");
+    case StatusReason::Reconnected:
+        return QStringLiteral("Reconnected: the port came back and is open again.");
     case StatusReason::Other:
         break;
     }
