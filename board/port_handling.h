@@ -91,7 +91,8 @@ public:
     void Send(const BoardCommand& command) override;
 
     BoardStatus status() const { return status_; }
-    // Told whenever the status is set (every open, and a port failing while open).
+    // Told whenever the status is set (every open, a port failing while open, and a lost
+    // port opened again).
     void SetStatusHandler(std::function<void(const BoardStatus&)> handler);
 
 private:
