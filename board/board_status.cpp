@@ -29,6 +29,8 @@ std::string BoardStatus::why() const {
         return "The port does not exist.";
     case StatusReason::WentAway:
         return "The port went away while it was open.";
+    case StatusReason::Reconnected:
+        return "Reconnected: the port came back and is open again.";
     case StatusReason::Other:
         break;
     }

@@ -50,8 +50,8 @@ PortHandling::PortHandling(SerialSystem& system) : system_(system) {}
 PortHandling::~PortHandling() = default;
 
 std::vector<SelectorEntry> PortHandling::ScanPorts() {
-    const std::vector<PortChoice> candidates =
-        ScanCandidates(system_.Naming(), ListedPorts(system_));
+    listedAtScan_ = ListedPorts(system_);
+    const std::vector<PortChoice> candidates = ScanCandidates(system_.Naming(), listedAtScan_);
     std::vector<SelectorEntry> entries;
     unsigned found = 0;
     for (const PortChoice& candidate : candidates) {
@@ -83,15 +83,35 @@ void PortHandling::OpenStartupPort() {
 
 void PortHandling::OpenPort(const PortChoice& port) {
     attempted_ = true;
+    portChoice_ = port;
     port_ = system_.CreatePort(port.path);
     const OpenResult result = port_ ? port_->Open() : OpenResult{PortError::Unknown, {}};
     if (!result.ok()) {
         SetStatus({false, ReasonFor(result.error), result.systemText});
         return;
     }
+    Attach({true, StatusReason::None, {}});
+}
+
+bool PortHandling::ReopenLostPort() {
+    // After a close (the window going away) there is nothing to bring back.
+    if (status_.reason != StatusReason::WentAway || !port_) {
+        return false;
+    }
+    std::unique_ptr<SerialPort> fresh = system_.CreatePort(portChoice_.path);
+    if (!fresh || !fresh->Open().ok()) {
+        return false;
+    }
+    // The failed port is closed already; no pause is owed to it.
+    port_ = std::move(fresh);
+    Attach({true, StatusReason::Reconnected, {}});
+    return true;
+}
+
+void PortHandling::Attach(BoardStatus opened) {
     // The port is closed already; it stays in place so sends go nowhere until a new open.
     port_->SetFailureHandler([this] { SetStatus({false, StatusReason::WentAway, {}}); });
-    SetStatus({true, StatusReason::None, {}});
+    SetStatus(std::move(opened));
 }
 
 void PortHandling::ClosePort() {

@@ -33,6 +33,7 @@ enum class StatusReason {
     NoPermission, // the user may not open the port
     NotFound,     // the port does not exist
     WentAway,     // the port failed while it was open
+    Reconnected,  // the port that went away opened again
     Other,        // see the system's text
 };
 
@@ -58,6 +59,10 @@ std::string SelectorEntryText(const std::string& portName, unsigned ordinal);
 // the listed ports, USB adapters (ttyUSB*, ttyACM*) first, numbers compared as numbers.
 std::vector<PortChoice> ScanCandidates(PortNaming naming, std::vector<std::string> listed);
 
+// Ports the system lists, as the scan would try them: under Windows naming the COMn names
+// (by number, as \\.\COMn), otherwise as ScanCandidates orders them.
+std::vector<PortChoice> ListedChoices(PortNaming naming, const std::vector<std::string>& listed);
+
 // The port the start-up opens: COM1 under Windows naming, else the first candidate
 // (none when the system lists no port).
 std::optional<PortChoice> StartupPort(PortNaming naming, const std::vector<std::string>& listed);
@@ -81,19 +86,31 @@ public:
     void ClosePort();
     // Closes the current port and opens this one.
     void SwitchPort(const PortChoice& port);
+    // When the current port went away: one try to open the same port again, found with the
+    // reason Reconnected on success. Nothing is sent and a failed try changes nothing.
+    // Returns whether the port is back.
+    bool ReopenLostPort();
+    // The names the system listed for the last scan (empty under Windows naming, where the
+    // scan tries every COM name instead).
+    const std::vector<std::string>& listedAtScan() const { return listedAtScan_; }
 
     // Goes to the current port; nowhere when none is open. Nothing is reported.
     void Send(const BoardCommand& command) override;
 
     BoardStatus status() const { return status_; }
-    // Told whenever the status is set (every open, and a port failing while open).
+    // Told whenever the status is set (every open, a port failing while open, and a lost
+    // port opened again).
     void SetStatusHandler(std::function<void(const BoardStatus&)> handler);
 
 private:
     void SetStatus(BoardStatus status);
+    // Watches the freshly opened port_ for failure and reports `opened`.
+    void Attach(BoardStatus opened);
 
     SerialSystem& system_;
     std::unique_ptr<SerialPort> port_;
+    PortChoice portChoice_; // what port_ was made for
+    std::vector<std::string> listedAtScan_;
     bool attempted_ = false; // PortHandle != 0
     BoardStatus status_;
     std::function<void(const BoardStatus&)> statusHandler_;

@@ -109,6 +109,34 @@ std::vector<PortChoice> ScanCandidates(PortNaming naming, std::vector<std::strin
     return candidates;
 }
 
+std::vector<PortChoice> ListedChoices(PortNaming naming, const std::vector<std::string>& listed) {
+    if (naming == PortNaming::System) {
+        return ScanCandidates(naming, listed);
+    }
+    std::vector<unsigned> numbers;
+    for (const std::string& name : listed) {
+        // Only the names the scan could have tried: COM1..COM998 without leading zeros.
+        const std::string_view digits =
+            std::string_view(name).substr(std::min<std::size_t>(3, name.size()));
+        if (!name.starts_with("COM") || digits.empty() || digits.size() > 3 || digits[0] == '0' ||
+            !std::all_of(digits.begin(), digits.end(), IsDigit)) {
+            continue;
+        }
+        const auto number = static_cast<unsigned>(std::stoul(std::string(digits)));
+        if (number <= kLastComNumber &&
+            std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+            numbers.push_back(number);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<PortChoice> choices;
+    choices.reserve(numbers.size());
+    for (const unsigned number : numbers) {
+        choices.push_back(WindowsPort(number));
+    }
+    return choices;
+}
+
 std::optional<PortChoice> StartupPort(PortNaming naming, const std::vector<std::string>& listed) {
     if (naming == PortNaming::Windows) {
         return PortChoice{"COM1", "COM1"};

@@ -16,6 +16,15 @@ void QtSerialSystem::Pause(std::chrono::milliseconds duration) {
     std::this_thread::sleep_for(duration);
 }
 
+// The scan under Windows naming tries every COM name instead; the list is for watching.
+std::vector<std::string> QtSerialSystem::ListPorts() {
+    std::vector<std::string> names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        names.push_back(info.portName().toStdString());
+    }
+    return names;
+}
+
 PortDetails QtSerialSystem::Details(const std::string& systemName) {
     const QString name = QString::fromStdString(systemName);
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {

@@ -1,22 +1,12 @@
 #include "board/qt_serial_port.h"
 #include "board/qt_serial_system.h"
 
-#include <QSerialPortInfo>
-
 #include <unistd.h>
 
 namespace board {
 
 PortNaming QtSerialSystem::Naming() const {
     return PortNaming::System;
-}
-
-std::vector<std::string> QtSerialSystem::ListPorts() {
-    std::vector<std::string> names;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        names.push_back(info.portName().toStdString());
-    }
-    return names;
 }
 
 // A device the user may read and write is refused only because another program holds it.

@@ -7,11 +7,6 @@ PortNaming QtSerialSystem::Naming() const {
     return PortNaming::Windows;
 }
 
-// Every COM number is tried instead, so nothing needs listing.
-std::vector<std::string> QtSerialSystem::ListPorts() {
-    return {};
-}
-
 // A COM port open in another program is refused as access denied; users need no rights.
 PortError PermissionErrorMeaning(const std::string& /*path*/) {
     return PortError::Busy;

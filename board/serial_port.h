@@ -60,7 +60,8 @@ class SerialSystem {
 public:
     virtual ~SerialSystem() = default;
     virtual PortNaming Naming() const = 0;
-    // System names of the ports the system lists (System naming only).
+    // System names of the ports the system lists ("ttyUSB0", "COM3"). The start-up scan asks
+    // only under System naming; watching for ports that appear asks under both.
     virtual std::vector<std::string> ListPorts() = 0;
     // A closed port for a device path ("\\.\COM3", "/dev/ttyUSB0").
     virtual std::unique_ptr<SerialPort> CreatePort(const std::string& path) = 0;

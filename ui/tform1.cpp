@@ -49,8 +49,20 @@ void RunTimer(QTimer* timer, bool on) {
 
 TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), system_(system), portHandling_(system),
-      sequencer_(portHandling_, *this) {
+      portWatch_(system, portHandling_), sequencer_(portHandling_, *this) {
     BuildControls();
+    // A board that comes back during playback is given the pattern the window shows; when
+    // stopped it is left as it is (all off after Stop).
+    portWatch_.SetComeBackCommand([this]() -> std::optional<board::BoardCommand> {
+        if (!sequencer_.playing()) {
+            return std::nullopt;
+        }
+        return board::SetRelaysCommand(sequencer_.relayPattern());
+    });
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
     built_ = true;
     portHandling_.SetStatusHandler(
         [this](const board::BoardStatus& status) { ShowStatus(status); });
@@ -122,9 +134,13 @@ void TForm1::FormCreate() {
     ShowPortDetails();
     // Panel1 follows through the status handler.
     portHandling_.OpenStartupPort();
+
+    portWatch_.Begin(entries_);
+    Timer3->start();
 }
 
 void TForm1::FormClose() {
+    Timer3->stop();
     portHandling_.Send(board::kAllOffCommand);
     portHandling_.ClosePort();
 }
@@ -249,6 +265,22 @@ void TForm1::ComboBox1Change(int index) {
     Guarded([this, index] {
         if (index >= 0 && static_cast<std::size_t>(index) < entries_.size()) {
             portHandling_.SwitchPort(entries_[static_cast<std::size_t>(index)].port);
+        }
+    });
+}
+
+void TForm1::Timer3Timer() {
+    Guarded([this] {
+        // Appended without touching the selection: the open port stays what it is.
+        const std::vector<board::SelectorEntry> appeared = portWatch_.Look();
+        for (const board::SelectorEntry& entry : appeared) {
+            const int selected = ComboBox1->currentIndex();
+            entries_.push_back(entry);
+            ComboBox1->addItem(EntryText(entry.text));
+            ComboBox1->setCurrentIndex(selected);
+        }
+        if (!appeared.empty()) {
+            ShowPortDetails();
         }
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/port_handling.h"
+#include "board/port_watch.h"
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/view.h"
@@ -101,6 +102,7 @@ public:
     void PasteStepsClick();
     void Timer1Timer();
     void Timer2Timer();
+    void Timer3Timer(); // about once a second: ports that appear, a board that comes back
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -146,6 +148,7 @@ private:
     Dialogs& dialogs_;
     board::SerialSystem& system_; // asked for the ports' details only
     board::PortHandling portHandling_;
+    board::PortWatch portWatch_;
     sequencer::Sequencer sequencer_;
     std::vector<board::SelectorEntry> entries_;
     bool built_ = false;
@@ -182,6 +185,7 @@ private:
     QMenuBar* MainMenu1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr; // the port watch
 };
 
 } // namespace ui

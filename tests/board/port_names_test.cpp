@@ -87,6 +87,20 @@ TEST(ScanCandidatesTest, WindowsTriesCom1ToCom998AsDevicePaths) {
     EXPECT_EQ(candidates.back(), (PortChoice{"COM998", "\\\\.\\COM998"}));
 }
 
+TEST(ListedChoicesTest, WindowsTakesOnlyNamesTheScanCouldTryInNumberOrder) {
+    const auto choices =
+        board::ListedChoices(PortNaming::Windows, {"COM12", "COM3", "COM0", "COM03", "COM999",
+                                                   "COMX", "LPT1", "COM3", "COM", "COM998"});
+    EXPECT_EQ(choices, (std::vector<PortChoice>{{"COM3", "\\\\.\\COM3"},
+                                                {"COM12", "\\\\.\\COM12"},
+                                                {"COM998", "\\\\.\\COM998"}}));
+}
+
+TEST(ListedChoicesTest, SystemOrdersAsTheScan) {
+    EXPECT_EQ(board::ListedChoices(PortNaming::System, {"ttyS0", "ttyACM1"}),
+              (std::vector<PortChoice>{{"ttyACM1", "/dev/ttyACM1"}, {"ttyS0", "/dev/ttyS0"}}));
+}
+
 TEST(StartupPortTest, WindowsOpensPlainCom1) {
     EXPECT_EQ(StartupPort(PortNaming::Windows, {}), (PortChoice{"COM1", "COM1"}));
 }

@@ -42,6 +42,8 @@ protected:
 
     void SetUp() override {
         form = std::make_unique<TForm1>(system, dialogs);
+        // The port watch looks only when a test calls Timer3Timer, so journals stay exact.
+        form->findChild<QTimer*>(QStringLiteral("Timer3"))->stop();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         startupLog = system.TakeJournal();
