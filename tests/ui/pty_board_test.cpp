@@ -1,11 +1,8 @@
 // The whole window against boards on pseudo-terminals, through the real serial back end.
-#include "recording_dialogs.h"
-#include "support/listed_ports_system.h"
+#include "pty_window_fixture.h"
 #include "support/test_board.h"
-#include "ui/tform1.h"
 
 #include "board/board_command.h"
-#include "board/qt_serial_system.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -31,18 +28,8 @@ Received Relays(const char* pattern) {
 const Received kOff = Received::Of(board::kAllOffCommand);
 const Received kQuery = Received::Of(board::kQueryCommand);
 
-class PtyBoardTest : public ::testing::Test {
+class PtyBoardTest : public PtyWindowTest {
 protected:
-    void Open(std::vector<std::string> names) {
-        system = std::make_unique<testsupport::ListedPortsSystem>(*real, std::move(names));
-        form = std::make_unique<TForm1>(*system, dialogs);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    template <typename Widget> Widget* Find(const char* name) const {
-        return form->findChild<Widget*>(QString::fromLatin1(name));
-    }
-    void Click(const char* name) const { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
     void ClickArrow(const char* arrow) const {
         QTest::mouseClick(Find<QWidget>("UpDown1")->findChild<QToolButton*>(arrow), Qt::LeftButton);
     }
@@ -64,11 +51,6 @@ protected:
         return received;
     }
     QString Status() const { return Find<QLabel>("Panel1")->text(); }
-
-    std::unique_ptr<board::SerialSystem> real = board::MakeQtSerialSystem();
-    std::unique_ptr<board::SerialSystem> system;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(PtyBoardTest, StepsBuiltByClicksPlayStopAndCloseOnTheWire) {

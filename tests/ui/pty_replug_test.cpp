@@ -1,13 +1,10 @@
 // Boards plugged in and out while the whole window runs with its own timers, through the
 // real serial back end. A board gets a new pseudo-terminal each time it is plugged in; a
 // routed name stands for it, like a stable device link.
-#include "recording_dialogs.h"
-#include "support/listed_ports_system.h"
+#include "pty_window_fixture.h"
 #include "support/test_board.h"
-#include "ui/tform1.h"
 
 #include "board/board_command.h"
-#include "board/qt_serial_system.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,21 +45,8 @@ double WallSeconds() {
         .count();
 }
 
-class PtyReplugTest : public ::testing::Test {
+class PtyReplugTest : public PtyWindowTest {
 protected:
-    void Open(std::vector<std::string> names, const std::string& routedTo = {}) {
-        system = std::make_unique<testsupport::ListedPortsSystem>(*real, names);
-        if (!routedTo.empty()) {
-            system->Route(names.front(), routedTo);
-        }
-        form = std::make_unique<TForm1>(*system, dialogs);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    template <typename Widget> Widget* Find(const char* name) const {
-        return form->findChild<Widget*>(QString::fromLatin1(name));
-    }
-    void Click(const char* name) const { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
     QLabel* Status() const { return Find<QLabel>("Panel1"); }
     bool Found() const { return Status()->text() == QStringLiteral("USB Relay Board found"); }
     // Waits with the window's event loop running, so its timers go on.
@@ -76,11 +60,6 @@ protected:
         probe->Close();
         return opened;
     }
-
-    std::unique_ptr<board::SerialSystem> real = board::MakeQtSerialSystem();
-    std::unique_ptr<testsupport::ListedPortsSystem> system;
-    RecordingDialogs dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(PtyReplugTest, TwentyUnplugsAndReplugsDuringPlaybackReachTheNewBoardEveryTime) {
