@@ -55,6 +55,33 @@ private:
     std::vector<QKeySequence> keys_;
 };
 
+// Undo and Redo in a line edit that has nothing of its own to undo or redo: the field would
+// take the key and do nothing. It has the focus from start-up, and the picture buttons take
+// none, so after CLEAR the key would seem dead; it goes to the list's history instead.
+class PassHistoryKeys : public QObject {
+public:
+    PassHistoryKeys(QLineEdit* field, const QAction* undo, const QAction* redo)
+        : QObject(field), field_(field), undo_(undo), redo_(redo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            if ((!field_->isUndoAvailable() && undo_->shortcuts().contains(pressed)) ||
+                (!field_->isRedoAvailable() && redo_->shortcuts().contains(pressed))) {
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* field_;
+    const QAction* undo_;
+    const QAction* redo_;
+};
+
 } // namespace
 
 void TForm1::BuildEditMenu() {
@@ -141,6 +168,7 @@ void TForm1::BuildEditMenu() {
          QKeySequence(Qt::CTRL | Qt::Key_Delete), QKeySequence(Qt::CTRL | Qt::Key_Up),
          QKeySequence(Qt::CTRL | Qt::Key_Down)},
         Edit1));
+    Edit1->installEventFilter(new PassHistoryKeys(Edit1, undo, redo));
 }
 
 // --- handlers ---

@@ -176,6 +176,38 @@ TEST_F(EditMenuTest, TheDelayFieldKeepsItsOwnCopyPasteAndUndo) {
     EXPECT_EQ(Rows().size(), 3u);
 }
 
+// The delay field has the focus from start-up and the picture buttons take none, so after
+// CLEAR the keys would reach a field that has nothing of its own to undo.
+TEST_F(EditMenuTest, UndoKeysInTheDelayFieldUndoTheListWhenTheFieldHasNothingToUndo) {
+    ThreeStepsOnB();
+    FocusOn(DelayField());
+    Click(Find<QWidget>("SpeedButton4"));
+    ASSERT_TRUE(DelayField()->hasFocus());
+    ASSERT_EQ(Rows(), std::vector<std::string>{kDefaultStep});
+    system.TakeCommands();
+    Press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC}));
+    EXPECT_EQ(DelayField()->text(), "25");
+    EXPECT_TRUE(system.TakeCommands().empty());
+    for (const QKeyCombination redo : {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}) {
+        Press(redo);
+        EXPECT_EQ(Rows(), std::vector<std::string>{kDefaultStep});
+        Press(Qt::CTRL | Qt::Key_Z);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC}));
+    }
+
+    // Typed text is the field's to undo first; then the list's steps come next.
+    Click(RelayButton(1));
+    FocusOn(DelayField());
+    DelayField()->selectAll();
+    QTest::keyClicks(DelayField(), "3");
+    Press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(DelayField()->text(), "25");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{kA, "1101010101010101 -   25    ", kC}));
+    Press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC}));
+}
+
 TEST_F(EditMenuTest, TypingOnOneStepUndoesInOneGo) {
     ThreeStepsOnB();
     FocusOn(DelayField());
