@@ -48,6 +48,7 @@ public:
     bool AskReplace(const QString&) override { return true; }
     std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> AskOpenFileName(const QString&) override { return path_; }
+    void ShowAbout(const QString&, const QString&) override {}
 
 private:
     QString path_;

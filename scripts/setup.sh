@@ -26,11 +26,16 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
                 libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
 # What the install and package test runs: the validators, the .deb tools and man.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file man-db)
+# The benchmarks are built with the tests, so they keep compiling as the code changes.
+BENCH_PACKAGES=(libbenchmark-dev)
+
+# Extra cmake options; when set, the build folder is configured again with them.
+CONFIGURE_OPTIONS=()
 
 # configure_and_build [TARGET...]: everything, or only the targets named (and what they need).
 configure_and_build() {
-    if [[ ! -f "$BUILD/CMakeCache.txt" ]]; then
-        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    if [[ ! -f "$BUILD/CMakeCache.txt" || ${#CONFIGURE_OPTIONS[@]} -gt 0 ]]; then
+        cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${CONFIGURE_OPTIONS[@]}"
     fi
     if (($#)); then
         cmake --build "$BUILD" -j"$(nproc)" --target "$@"
