@@ -115,7 +115,7 @@ int main(int argc, char* argv[]) {
             file.write(lines);
         }
     }
-    std::vector<Result> baseline, save, load, window, refuse;
+    std::vector<Result> baseline, save, load, window, windowAgain, refuse;
     for (int run = 0; run < runs; ++run) {
         // What building the list in memory costs before anything is saved.
         baseline.push_back(InChild([&] {
@@ -150,31 +150,39 @@ int main(int argc, char* argv[]) {
             }
             return static_cast<double>(clock.nsecsElapsed()) / 1e6;
         }));
-        window.push_back(InChild([&] {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            int appArgc = 1;
-            QApplication app(appArgc, argv);
-            const auto system = board::MakeQtSerialSystem();
-            OpenOnly dialogs(path);
-            ui::TForm1 form(*system, dialogs);
-            form.show();
-            QApplication::processEvents();
-            QElapsedTimer clock;
-            clock.start();
-            form.findChild<QAction*>("Open1")->trigger();
-            QApplication::processEvents(); // the view lays out and paints the new rows
-            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            if (form.sequencer().rowCount() != count) {
-                std::exit(4);
-            }
-            return ms;
-        }));
+        // The second open replaces a million-step list, which the undo history keeps.
+        for (const int opens : {1, 2}) {
+            (opens == 1 ? window : windowAgain).push_back(InChild([&] {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+                int appArgc = 1;
+                QApplication app(appArgc, argv);
+                const auto system = board::MakeQtSerialSystem();
+                OpenOnly dialogs(path);
+                ui::TForm1 form(*system, dialogs);
+                form.show();
+                QApplication::processEvents();
+                for (int i = 1; i < opens; ++i) {
+                    form.findChild<QAction*>("Open1")->trigger();
+                    QApplication::processEvents();
+                }
+                QElapsedTimer clock;
+                clock.start();
+                form.findChild<QAction*>("Open1")->trigger();
+                QApplication::processEvents(); // the view lays out and paints the new rows
+                const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+                if (form.sequencer().rowCount() != count) {
+                    std::exit(4);
+                }
+                return ms;
+            }));
+        }
     }
     std::printf("%zu steps, %d runs, file %s\n", count, runs, qPrintable(path));
     Report("build the list (no file)", baseline);
     Report("save (SaveSequence)", save);
     Report("open (LoadSequence)", load);
     Report("open through the window (File>Open)", window);
+    Report("second open through the window", windowAgain);
     Report("refuse 64 MiB of \"1\" lines", refuse);
     QFile::remove(path);
     QFile::remove(ones);

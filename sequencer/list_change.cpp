@@ -9,7 +9,7 @@ namespace sequencer {
 namespace {
 using Kind = ListChange::RowChange::Kind;
 
-void Forward(const ListChange::RowChange& c, StepList& list) {
+void Forward(ListChange::RowChange& c, StepList& list) {
     switch (c.kind) {
     case Kind::Text:
         list.SetText(c.row, c.after.front());
@@ -27,12 +27,12 @@ void Forward(const ListChange::RowChange& c, StepList& list) {
         list.Swap(c.row);
         break;
     case Kind::Replace:
-        list.Replace(c.after);
+        list.ExchangeRows(c.before);
         break;
     }
 }
 
-void Backward(const ListChange::RowChange& c, StepList& list) {
+void Backward(ListChange::RowChange& c, StepList& list) {
     switch (c.kind) {
     case Kind::Text:
         list.SetText(c.row, c.before.front());
@@ -54,7 +54,7 @@ void Backward(const ListChange::RowChange& c, StepList& list) {
         list.Swap(c.row);
         break;
     case Kind::Replace:
-        list.Replace(c.before);
+        list.ExchangeRows(c.before);
         break;
     }
 }
@@ -79,14 +79,14 @@ std::size_t TextBytes(const std::vector<std::string>& texts) {
 }
 } // namespace
 
-void ListChange::Undo(StepList& list) const {
+void ListChange::Undo(StepList& list) {
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
         Backward(*it, list);
     }
 }
 
-void ListChange::Redo(StepList& list) const {
-    for (const RowChange& change : changes_) {
+void ListChange::Redo(StepList& list) {
+    for (RowChange& change : changes_) {
         Forward(change, list);
     }
 }

@@ -17,9 +17,12 @@ public:
     struct RowChange {
         enum class Kind { Text, Count, Insert, Erase, Swap, Replace };
         Kind kind = Kind::Text;
-        std::size_t row = 0;             // Text, Insert, Erase; Swap: row and row + 1
-        std::size_t countBefore = 0;     // Count
-        std::size_t countAfter = 0;      // Count
+        std::size_t row = 0;         // Text, Insert, Erase; Swap: row and row + 1
+        std::size_t countBefore = 0; // Count
+        std::size_t countAfter = 0;  // Count
+        // Replace keeps one list only, in `before`: the rows the list does not hold now (the
+        // old rows after the command, the new ones after an undo). Undo and redo exchange
+        // them with the list's, so a replaced 1,000,000-step list is never held twice.
         std::vector<std::string> before; // the texts taken away
         std::vector<std::string> after;  // the texts put in
     };
@@ -33,8 +36,8 @@ public:
 
     // Puts the list back as it was before, or as it was after; the current row is left to
     // the caller.
-    void Undo(StepList& list) const;
-    void Redo(StepList& list) const;
+    void Undo(StepList& list);
+    void Redo(StepList& list);
 
     // Whether this only rewrote one row's text, and which.
     bool RewritesOneRow(std::size_t& row) const;

@@ -104,8 +104,9 @@ public:
     // makes the row that was current then current again. The editing state is loaded from
     // that row without sending and without rewriting it; a row too short to read loads as
     // far as it reads. Playback, if running, goes on over the list; its count stays.
-    void UndoChange(const ListChange& change);
-    void RedoChange(const ListChange& change);
+    // A Replace in `change` swaps its rows with the list's, so `change` changes too.
+    void UndoChange(ListChange& change);
+    void RedoChange(ListChange& change);
 
     // --- playback ---
     void Start();
@@ -122,7 +123,7 @@ private:
     void LoadCurrentRow(bool rewrite = true);
     // Sets the delay field without storing the row; returns whether its text changed.
     bool ShowDelayField(std::string_view text);
-    void Restore(const ListChange& change, bool undo);
+    void Restore(ListChange& change, bool undo);
     // Tells the view that rows from `row` on may all have moved.
     void ShowRowsMoved(std::size_t oldCount);
     void ShowCountdown();

@@ -87,15 +87,15 @@ ListChange Sequencer::EndChange() {
     return std::exchange(recording_, ListChange());
 }
 
-void Sequencer::UndoChange(const ListChange& change) {
+void Sequencer::UndoChange(ListChange& change) {
     Restore(change, true);
 }
 
-void Sequencer::RedoChange(const ListChange& change) {
+void Sequencer::RedoChange(ListChange& change) {
     Restore(change, false);
 }
 
-void Sequencer::Restore(const ListChange& change, bool undo) {
+void Sequencer::Restore(ListChange& change, bool undo) {
     const std::size_t oldCount = steps_.count();
     const std::size_t oldCurrent = steps_.current();
     if (undo) {

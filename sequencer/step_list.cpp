@@ -71,11 +71,18 @@ void StepList::Replace(std::vector<std::string> rows) {
     if (recording_ != nullptr) {
         ListChange::RowChange change;
         change.kind = Kind::Replace;
-        change.before = rows_;
-        change.after = rows;
+        change.before = std::move(rows_);
         recording_->Add(std::move(change));
     }
     rows_ = std::move(rows);
+    current_ = 0;
+}
+
+void StepList::ExchangeRows(std::vector<std::string>& rows) {
+    if (rows.empty()) {
+        throw std::invalid_argument("A step list keeps at least one row");
+    }
+    rows_.swap(rows);
     current_ = 0;
 }
 

@@ -25,6 +25,9 @@ public:
     // Returns whether the index changed.
     bool SetCurrent(std::size_t row);
     void Replace(std::vector<std::string> rows);
+    // Swaps the whole list with `rows` (at least one row), row 0 current; not recorded. Undo
+    // and redo of a Replace use it.
+    void ExchangeRows(std::vector<std::string>& rows);
     // Row changes in the middle of the list. The current index stays where it is, or on the
     // last row when it would fall off the end.
     void Insert(std::size_t row, std::string text); // row may be count(): at the end

@@ -152,7 +152,7 @@ TEST_F(UndoTest, EachCommandUndoesAndRedoesExactlyWithoutSending) {
 
         seq.BeginChange();
         c.command(seq);
-        const sequencer::ListChange change = seq.EndChange();
+        sequencer::ListChange change = seq.EndChange();
         EXPECT_EQ(seq.steps().rows(), c.rowsAfter);
         EXPECT_EQ(seq.currentRow(), c.currentAfter);
         EXPECT_EQ(Sends(), SentPatterns(c.sent));
@@ -215,7 +215,7 @@ TEST_F(UndoTest, UndoOntoAShortRowRestoresItAndLoadsWhatCanBeRead) {
     Forget();
     seq.BeginChange();
     seq.InsertEmptyStep();
-    const sequencer::ListChange change = seq.EndChange();
+    sequencer::ListChange change = seq.EndChange();
     Forget();
 
     EXPECT_NO_THROW(seq.UndoChange(change));
@@ -229,6 +229,29 @@ TEST_F(UndoTest, UndoOntoAShortRowRestoresItAndLoadsWhatCanBeRead) {
     EXPECT_TRUE(sink.sent.empty());
 }
 
+// Opening a big file over a big list must not keep both lists in the history.
+TEST_F(UndoTest, AReplacedListIsKeptOnceAndComesBackOverAndOver) {
+    const std::vector<std::string> oldRows(2000, kA);
+    const std::vector<std::string> newRows(2000, kB);
+    seq.ReplaceSteps(oldRows);
+    Forget();
+    seq.BeginChange();
+    seq.ReplaceSteps(newRows);
+    sequencer::ListChange change = seq.EndChange();
+    Forget();
+
+    // One list of 2000 heap texts is at least 2000 * (sizeof(std::string) + 32) bytes.
+    const std::size_t oneList = oldRows.size() * (sizeof(std::string) + 32);
+    EXPECT_LT(change.bytes(), oneList * 3 / 2);
+    for (int round = 0; round < 2; ++round) {
+        seq.UndoChange(change);
+        EXPECT_EQ(seq.steps().rows(), oldRows);
+        seq.RedoChange(change);
+        EXPECT_EQ(seq.steps().rows(), newRows);
+    }
+    EXPECT_TRUE(sink.sent.empty());
+}
+
 TEST_F(UndoTest, UndoDuringPlaybackKeepsPlayingAndTheCount) {
     Prepare(0);
     seq.Start();
@@ -236,7 +259,7 @@ TEST_F(UndoTest, UndoDuringPlaybackKeepsPlayingAndTheCount) {
     const long countdown = seq.stepCountdown();
     seq.BeginChange();
     seq.DeleteStep();
-    const sequencer::ListChange change = seq.EndChange();
+    sequencer::ListChange change = seq.EndChange();
     Forget();
 
     seq.UndoChange(change);
