@@ -203,14 +203,17 @@ void TForm1::MoveStepDownClick() {
 
 void TForm1::CopyStepClick() {
     RunGuarded([this] {
+        // As the list shows it: a row's bytes are Latin-1, so any row comes back byte for byte.
         const std::string& text = sequencer_.rowText(sequencer_.currentRow());
-        QGuiApplication::clipboard()->setText(QString::fromStdString(text) + QLatin1Char('\n'));
+        QGuiApplication::clipboard()->setText(
+            QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())) +
+            QLatin1Char('\n'));
     });
 }
 
 void TForm1::PasteStepsClick() {
     RunGuarded([this] {
-        const QByteArray bytes = QGuiApplication::clipboard()->text().toUtf8();
+        const QByteArray bytes = QGuiApplication::clipboard()->text().toLatin1();
         sequence::PastedSteps pasted =
             sequence::ReadPastedSteps(std::string_view(bytes.constData(), bytes.size()));
         if (pasted.problem.empty() &&

@@ -142,6 +142,24 @@ TEST_F(EditMenuTest, CopyAndPasteFromTheListGiveTheSameStep) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC, kB}));
 }
 
+// A row loaded from a file may hold any byte after its pattern; the list shows it as Latin-1,
+// and copy and paste keep it.
+TEST_F(EditMenuTest, CopyAndPasteKeepARowsBytes) {
+    const std::string odd = "0110000000000000 -    4 \xe9\xff ";
+    SetRows({odd});
+    FocusOn(Grid());
+    Press(Qt::CTRL | Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromLatin1(odd.data(), static_cast<qsizetype>(odd.size())) + u'\n');
+    // Two copies pasted: the first becomes current, and the selection action rewrites it in
+    // normal form as a click would; the second keeps the bytes.
+    QApplication::clipboard()->setText(QApplication::clipboard()->text().repeated(2));
+    Press(Qt::CTRL | Qt::Key_V);
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(Rows()[1], "0110000000000000 -    4    ");
+    EXPECT_EQ(Rows()[2], odd);
+}
+
 TEST_F(EditMenuTest, PasteRefusesWhatIsNotStepsAndSaysWhy) {
     ThreeStepsOnB();
     FocusOn(Grid());
