@@ -137,6 +137,10 @@ void PortHandling::Send(const BoardCommand& command) {
     }
 }
 
+bool PortHandling::IsOpen() const {
+    return port_ && port_->IsOpen();
+}
+
 void PortHandling::SetStatusHandler(std::function<void(const BoardStatus&)> handler) {
     statusHandler_ = std::move(handler);
 }

@@ -96,6 +96,8 @@ public:
 
     // Goes to the current port; nowhere when none is open. Nothing is reported.
     void Send(const BoardCommand& command) override;
+    // Whether a command sent now reaches a port: one is open and has not failed.
+    bool IsOpen() const;
 
     BoardStatus status() const { return status_; }
     // Told whenever the status is set (every open, a port failing while open, and a lost

@@ -6,12 +6,18 @@ namespace player {
 
 std::optional<QString> CommandLog::Open(const QString& path) {
     file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: each line is handed to the system as it is written, and a failure is seen
+    // with the system's reason.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         return QStringLiteral("Could not write the log \"%1\": %2").arg(path, file_.errorString());
     }
-    failed_ = false;
-    const QByteArray header = QByteArray(kPlannedHeader) + ",sent_ms,late_ms\n";
-    failed_ = file_.write(header) != header.size();
+    failed_.reset();
+    Append(QByteArray(kPlannedHeader) + ",sent_ms,late_ms,note\n");
+    if (failed_) {
+        // A disk already full: refused before the show, like a log that cannot be opened.
+        file_.close();
+        return QStringLiteral("Could not write the log \"%1\": %2").arg(path, *failed_);
+    }
     return std::nullopt;
 }
 
@@ -27,10 +33,37 @@ void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs
     if (sentMs && played.tick) {
         line += Milliseconds(*sentMs - static_cast<double>(*played.tick * kTickMs));
     }
-    line += '\n';
-    // Buffered: a write to disk inside a tick would delay the next command.
-    if (file_.write(line) != line.size()) {
-        failed_ = true;
+    Append(line + '\n');
+}
+
+void CommandLog::WriteNotSent(const PlayedCommand& played, const QString& note) {
+    if (!file_.isOpen()) {
+        return;
+    }
+    // A note is free text: no comma or quote may split the column.
+    QString text = note;
+    text.replace(QLatin1Char(','), QLatin1Char(';')).replace(QLatin1Char('"'), QLatin1Char('\''));
+    Append(PlannedColumns(played) + ",,," + text.toUtf8() + '\n');
+}
+
+void CommandLog::Append(const QByteArray& line) {
+    if (failed_) {
+        return;
+    }
+    // A write that stops part-way is tried again for the rest, which brings the system's
+    // reason (a full disk, a file-size limit) instead of none.
+    const char* data = line.constData();
+    qint64 left = line.size();
+    while (left > 0) {
+        const qint64 written = file_.write(data, left);
+        if (written <= 0) {
+            failed_ = file_.error() != QFileDevice::NoError
+                          ? file_.errorString()
+                          : QStringLiteral("not every byte could be written");
+            return;
+        }
+        data += written;
+        left -= written;
     }
 }
 
@@ -38,11 +71,12 @@ std::optional<QString> CommandLog::Close() {
     if (!file_.isOpen()) {
         return std::nullopt;
     }
-    const bool flushed = file_.flush();
-    const QString reason = file_.errorString();
     file_.close();
-    if (failed_ || !flushed || file_.error() != QFileDevice::NoError) {
-        return QStringLiteral("Could not write the log \"%1\": %2").arg(file_.fileName(), reason);
+    if (!failed_ && file_.error() != QFileDevice::NoError) {
+        failed_ = file_.errorString();
+    }
+    if (failed_) {
+        return QStringLiteral("Could not write the log \"%1\": %2").arg(file_.fileName(), *failed_);
     }
     return std::nullopt;
 }

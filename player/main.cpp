@@ -4,10 +4,16 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <variant>
 
 int main(int argc, char* argv[]) {
+#ifdef SIGPIPE
+    // A closed pipe on standard output or error must not kill the show with the relays on: the
+    // failed write is seen and the show ends the ordinary way.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("relay-play"));
     QCoreApplication::setApplicationVersion(QStringLiteral(RELAY_PLAY_VERSION));

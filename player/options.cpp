@@ -3,10 +3,37 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace player {
 
 namespace {
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (!first.exists() || !second.exists()) {
+        return false;
+    }
+    if (first.canonicalFilePath() == second.canonicalFilePath()) {
+        return true;
+    }
+#ifdef Q_OS_UNIX
+    // Two names of one file (a hard link).
+    struct stat x {};
+    struct stat y {};
+    return ::stat(QFile::encodeName(a).constData(), &x) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+#else
+    return false;
+#endif
+}
 
 struct Parser {
     QCommandLineParser parser;
@@ -55,6 +82,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!p.parser.parse(arguments)) {
         return usage(p.parser.errorText());
     }
+    // Bytes the system's encoding cannot read arrive as the replacement character; the name
+    // would then be another file's, or none.
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.contains(QChar::ReplacementCharacter)) {
+            return usage(QStringLiteral("\"%1\" is not valid in the system's encoding; rename the "
+                                        "file or give another name.")
+                             .arg(argument));
+        }
+    }
     if (p.parser.isSet(p.help)) {
         return InfoRequest{p.parser.helpText()};
     }
@@ -65,6 +101,10 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     PlayOptions options;
     options.listPorts = p.parser.isSet(p.listPorts);
     options.port = p.parser.value(p.port);
+    // An unset variable in a script: never the default port in its place.
+    if (p.parser.isSet(p.port) && options.port.trimmed().isEmpty()) {
+        return usage(QStringLiteral("--port needs a port name; it was given an empty one."));
+    }
     options.hold = p.parser.isSet(p.hold);
     options.logPath = p.parser.value(p.log);
     options.dryRun = p.parser.isSet(p.dryRun);
@@ -90,15 +130,22 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!repeat && !options.times) {
         options.times = 1;
     }
+    const QStringList files = p.parser.positionalArguments();
     if (options.listPorts) {
+        if (!files.isEmpty()) {
+            return usage(QStringLiteral("--list-ports plays nothing; give it no FILE."));
+        }
         return options;
     }
-    const QStringList files = p.parser.positionalArguments();
     if (files.size() != 1) {
         return usage(files.isEmpty() ? QStringLiteral("No FILE given.")
                                      : QStringLiteral("One FILE only."));
     }
     options.file = files.front();
+    if (!options.logPath.isEmpty() && SameFile(options.logPath, options.file)) {
+        return usage(QStringLiteral("--log \"%1\" is the show itself; the log would overwrite it.")
+                         .arg(options.logPath));
+    }
     return options;
 }
 

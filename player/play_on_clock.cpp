@@ -53,16 +53,27 @@ ClockEnd PlayOnClock(ShowPlayer& show, ShowTimeline& timeline,
     QObject::connect(&stopSignals, &sequencer::TerminationSignals::received, &loop,
                      [&](int) { finish(ClockEnd::Signal); });
 
+    // While holding no tick comes to notice a port that went away.
+    QTimer failureWatch;
+    failureWatch.setInterval(static_cast<int>(kTickMs));
+    QObject::connect(&failureWatch, &QTimer::timeout, [&] {
+        if (portFailed()) {
+            finish(ClockEnd::PortFailed);
+        }
+    });
+
     if (portFailed()) {
         return ClockEnd::PortFailed;
     }
     stepTimer.start();
+    failureWatch.start();
     if (progress) {
         showProgress();
         progressTimer.start();
     }
     loop.exec();
     stepTimer.stop();
+    failureWatch.stop();
     progressTimer.stop();
     if (progress) {
         progress->Clear();

@@ -14,6 +14,7 @@ QString PortProblem(const board::PortChoice& port, const board::BoardStatus& sta
 
 // The ports the window's selector would list (the same scan, queries included), one a line:
 // name, description, maker and USB vendor:product, separated by tabs; unknown fields stay empty.
-void ListPorts(board::SerialSystem& system, std::FILE* out);
+// Returns how many were listed.
+std::size_t ListPorts(board::SerialSystem& system, std::FILE* out);
 
 } // namespace player

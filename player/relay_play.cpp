@@ -25,6 +25,20 @@ void Say(std::FILE* err, const QString& message) {
     std::fflush(err);
 }
 
+// A write to standard output or error that failed (a closed pipe, a full disk): the show ends
+// the ordinary way, since nothing more can be told.
+bool OutputFailed(std::FILE* out, std::FILE* err) {
+    return std::ferror(out) != 0 || std::ferror(err) != 0;
+}
+
+// How the show ends when its output failed; a message may still reach the stream that works.
+int OutputFailure(std::FILE* err) {
+    if (std::ferror(err) == 0) {
+        Say(err, QStringLiteral("Standard output could not be written; the show was stopped."));
+    }
+    return kExitOutput;
+}
+
 // Where the commands of a dry run go.
 class NoPort final : public board::CommandSink {
 public:
@@ -58,10 +72,12 @@ int DryRun(const PlayOptions& options, std::vector<std::string> steps, CommandLo
            std::FILE* out, std::FILE* err) {
     NoPort nowhere;
     std::fprintf(out, "%s\n", kPlannedHeader);
+    std::fflush(out);
     ShowPlayer show(
         nowhere, {options.times, options.hold},
         [&](const PlayedCommand& played) {
             std::fprintf(out, "%s\n", PlannedColumns(played).constData());
+            std::fflush(out);
             log.Write(played, std::nullopt);
         },
         StepErrors(err));
@@ -72,10 +88,14 @@ int DryRun(const PlayOptions& options, std::vector<std::string> steps, CommandLo
         Say(err, QStringLiteral("The show cannot start: %1").arg(QString::fromLocal8Bit(e.what())));
         return FinishLog(log, err, kExitRefused);
     }
-    while (show.state() == ShowState::Playing) {
+    while (show.state() == ShowState::Playing && !log.failed() && !OutputFailed(out, err)) {
         show.Tick();
     }
     std::fflush(out);
+    if (OutputFailed(out, err)) {
+        (void)log.Close();
+        return OutputFailure(err);
+    }
     return FinishLog(log, err, kExitOk);
 }
 
@@ -84,8 +104,10 @@ int DryRun(const PlayOptions& options, std::vector<std::string> steps, CommandLo
 int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::FILE* out,
                  std::FILE* err) {
     if (options.listPorts) {
-        ListPorts(system, out);
-        return kExitOk;
+        if (ListPorts(system, out) == 0) {
+            std::fputs("No serial port found.\n", err);
+        }
+        return OutputFailed(out, err) ? kExitOutput : kExitOk;
     }
     // The same reading, refusals and messages as File > Open.
     sequencer::LoadedSequence loaded = sequencer::LoadSequence(options.file);
@@ -119,14 +141,27 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     ports.SetStatusHandler([&portFailed](const board::BoardStatus& status) {
         portFailed = portFailed || !status.found;
     });
+    // Every failure that ends the show before its time, looked at after each tick and while
+    // holding.
+    const auto mustStop = [&] {
+        return portFailed || !ports.IsOpen() || log.failed() || OutputFailed(out, err);
+    };
 
     // From here on a signal ends the show the way closing the window does.
     sequencer::TerminationSignals stopSignals;
     ShowTimeline timeline(
         [&log](const PlayedCommand& played, double sentMs) { log.Write(played, sentMs); });
+    // A command sent after the port failed went nowhere: it has no time and is not counted.
     ShowPlayer show(
         ports, {options.times, options.hold},
-        [&timeline](const PlayedCommand& played) { timeline.Record(played); }, StepErrors(err));
+        [&](const PlayedCommand& played) {
+            if (ports.IsOpen()) {
+                timeline.Record(played);
+            } else {
+                log.WriteNotSent(played, QStringLiteral("not sent: the port had failed"));
+            }
+        },
+        StepErrors(err));
     show.Load(std::move(loaded.steps));
     std::unique_ptr<ProgressLine> progress;
     if (ProgressLine::Wanted(err)) {
@@ -137,20 +172,25 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     timeline.Start();
     try {
         show.Begin();
-        const ClockEnd end = PlayOnClock(
-            show, timeline, stopSignals, [&portFailed] { return portFailed; }, progress.get());
-        if (end == ClockEnd::PortFailed) {
-            Say(err, QStringLiteral("The port %1 failed during the show.")
-                         .arg(QString::fromStdString(port->path)));
-            code = kExitRefused;
-        }
+        PlayOnClock(show, timeline, stopSignals, mustStop, progress.get());
     } catch (const std::exception& e) {
         Say(err, QStringLiteral("The show cannot start: %1").arg(QString::fromLocal8Bit(e.what())));
         code = kExitRefused;
     }
+    // Whatever ended the clock (a signal too), a failure that came first is what is told.
+    const bool portLost = portFailed || !ports.IsOpen();
     show.Stop();
     ports.ClosePort();
     ports.SetStatusHandler({});
+    if (OutputFailed(out, err)) {
+        (void)log.Close();
+        return OutputFailure(err);
+    }
+    if (portLost && code == kExitOk) {
+        Say(err, QStringLiteral("The port %1 failed during the show.")
+                     .arg(QString::fromStdString(port->path)));
+        code = kExitRefused;
+    }
     std::fprintf(err, "%s\n", timeline.lateness().SummaryLine().toLocal8Bit().constData());
     std::fflush(err);
     return FinishLog(log, err, code);

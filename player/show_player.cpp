@@ -53,7 +53,14 @@ void ShowPlayer::Begin() {
     state_ = ShowState::Playing;
     sequencer_.SetRepeat(MorePassesAfterThis());
     live_ = true;
-    sequencer_.Start();
+    try {
+        sequencer_.Start();
+    } catch (...) {
+        // Nothing was sent and nothing will be: not even a Stop's "off//".
+        live_ = false;
+        state_ = ShowState::Finished;
+        throw;
+    }
 }
 
 bool ShowPlayer::MorePassesAfterThis() const {

@@ -52,7 +52,7 @@ public:
     // The list as File > Open puts it in the window. Nothing goes to the port before Begin.
     void Load(std::vector<std::string> steps);
     // START, at tick 0. Throws what the engine throws when the first step cannot be read; the
-    // show has not started then.
+    // show has not started then, and is Finished without a byte sent, Stop included.
     void Begin();
     // One tick of the step timer. Call only while Playing.
     ShowState Tick();
@@ -61,7 +61,8 @@ public:
 
     ShowState state() const { return state_; }
     long tick() const { return tick_; }
-    int pass() const { return CurrentPass(); }
+    // While holding, the last pass, which has ended.
+    int pass() const { return state_ == ShowState::Holding ? passesDone_ : CurrentPass(); }
     std::size_t stepCount() const { return sequencer_.rowCount(); }
     std::size_t step() const { return sequencer_.currentRow() + 1; }
     const std::optional<int>& times() const { return plan_.times; }

@@ -22,23 +22,42 @@ std::optional<std::size_t> FindNonTextByte(std::string_view bytes) {
     return std::nullopt;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+    static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    return bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes;
+}
+
+bool StartsAsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 bool IsStepListText(std::string_view bytes) {
     return !FindNonTextByte(WithoutEndOfFileMark(bytes)).has_value();
 }
 
 namespace {
-// Characters that a step line needs before the delay columns can be read.
-constexpr std::size_t kShortestStep = 21;
-
+// The one form a step takes when it is copied or saved: the text BuildStepText makes of a
+// pattern of 0s and 1s and a delay the delay field offers. Anything else (a letter for a
+// delay, a delay of 0 or below, a line of any length) could load as a step nobody meant.
 bool IsStepLine(std::string_view line) {
-    return line.size() >= kShortestStep && std::all_of(line.begin(), line.begin() + kRelayCount,
-                                                       [](char c) { return c == '0' || c == '1'; });
+    if (line.size() != kDefaultStep.size() ||
+        !std::all_of(line.begin(), line.begin() + kRelayCount,
+                     [](char c) { return c == '0' || c == '1'; })) {
+        return false;
+    }
+    const long delay = ReadDelay(line);
+    if (delay < kMinDelay || delay > kMaxDelay) {
+        return false;
+    }
+    const std::optional<std::string> built =
+        BuildStepText(line.substr(0, kRelayCount), std::to_string(delay));
+    return built && *built == line;
 }
 } // namespace
 
 PastedSteps ReadPastedSteps(std::string_view text) {
     PastedSteps pasted;
-    text = WithoutEndOfFileMark(text);
+    text = WithoutEndOfFileMark(WithoutByteOrderMark(text));
     if (const auto bad = FindNonTextByte(text)) {
         pasted.problem = "The text holds a control character (at byte " + std::to_string(*bad + 1) +
                          "), so it is not a list of steps.";
@@ -50,7 +69,8 @@ PastedSteps ReadPastedSteps(std::string_view text) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
+        // Save ends a line with CR CR LF.
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         if (line.empty()) {
@@ -58,8 +78,9 @@ PastedSteps ReadPastedSteps(std::string_view text) {
         }
         if (!IsStepLine(line)) {
             pasted.problem = "Line " + std::to_string(lineNumber) +
-                             " is not a step: a step starts with 16 digits 0 or 1 and has a "
-                             "delay in columns 20 to 23.";
+                             " is not a step as Copy and Save write it: 16 digits 0 or 1, "
+                             "\" - \", a delay of 1 to 9999 in columns 20 to 23, four "
+                             "blanks.";
             pasted.steps.clear();
             return pasted;
         }

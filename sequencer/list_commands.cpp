@@ -1,12 +1,27 @@
 #include "sequencer/sequencer.h"
 
+#include "sequence/sequence_file.h"
 #include "sequence/step_text.h"
 
 #include <utility>
 
 namespace sequencer {
 
+std::string ListFullMessage(std::size_t adding) {
+    // Grouped as Open's message groups it.
+    std::string limit = std::to_string(sequence::kMaxSteps);
+    for (std::size_t at = limit.size(); at > 3; at -= 3) {
+        limit.insert(at - 3, ",");
+    }
+    return "A list holds at most " + limit + " steps, the most that Open and relay-play take; " +
+           (adding == 1 ? std::string("one more step") : std::to_string(adding) + " more steps") +
+           " would not fit, so nothing was added.";
+}
+
 void Sequencer::Add() {
+    if (steps_.count() + 1 > sequence::kMaxSteps) {
+        throw ListFull(1);
+    }
     const std::size_t last = steps_.count() - 1;
     SetRowCount(steps_.count() + 1);
     SetRowText(last + 1, steps_.text(last));

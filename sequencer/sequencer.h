@@ -7,6 +7,8 @@
 #include "sequencer/view.h"
 
 #include <array>
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,17 @@ namespace sequencer {
 // ticks here and mirrors what the View hears. Operations that read a row too short for
 // its reads throw sequence::RangeError after the partial changes they have made.
 // Rows passed in must exist (std::out_of_range otherwise); relays are 1-16.
+// Why a list cannot take `adding` more steps: the most a list may hold, so that every list
+// that is saved opens again.
+std::string ListFullMessage(std::size_t adding);
+
+// Thrown, before anything changes, by the commands that would grow the list past
+// sequence::kMaxSteps.
+class ListFull : public std::length_error {
+public:
+    explicit ListFull(std::size_t adding) : std::length_error(ListFullMessage(adding)) {}
+};
+
 class Sequencer {
 public:
     // The state after the window's creation. Neither sends nor tells the view anything:
@@ -73,6 +86,8 @@ public:
     void LoadEditingState(std::size_t row);
 
     // --- list commands ---
+    // Add, DuplicateStep, InsertEmptyStep and InsertSteps throw ListFull instead of growing
+    // the list past sequence::kMaxSteps.
     void Add();
     void Remove();
     // The list reset: two default rows, row 1 then row 0 selected, one row left.

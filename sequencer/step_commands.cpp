@@ -1,6 +1,7 @@
 #include "sequencer/sequencer.h"
 
 #include "sequence/range_error.h"
+#include "sequence/sequence_file.h"
 #include "sequence/step_text.h"
 
 #include <algorithm>
@@ -26,6 +27,9 @@ void Sequencer::InsertEmptyStep() {
 void Sequencer::InsertSteps(const std::vector<std::string>& steps) {
     if (steps.empty()) {
         return;
+    }
+    if (steps.size() > sequence::kMaxSteps - steps_.count()) {
+        throw ListFull(steps.size());
     }
     const std::size_t oldCount = steps_.count();
     const std::size_t first = steps_.current() + 1;

@@ -15,8 +15,9 @@ public:
     virtual void ShowError(const QString& message) = 0;
     // A message box for a failed save or open; names the file and the reason.
     virtual void ShowFileProblem(const QString& title, const QString& message) = 0;
-    // Asks before Save replaces a file that exists; true to replace it.
-    virtual bool AskReplace(const QString& path) = 0;
+    // Asks before Save replaces a file that exists, or writes through a symbolic link (then
+    // linkTarget names the file the link points to, which is written); true to go on.
+    virtual bool AskReplace(const QString& path, const QString& linkTarget) = 0;
     // File dialogs with no filter, no default extension, no starting folder. Nothing on cancel.
     // The save dialog asks nothing itself: it would ask about the typed name, not the file
     // that is written.

@@ -15,9 +15,13 @@ void QtDialogs::ShowFileProblem(const QString& title, const QString& message) {
     QMessageBox::warning(parent_, title, message);
 }
 
-bool QtDialogs::AskReplace(const QString& path) {
-    return QMessageBox::question(parent_, QStringLiteral("Save"),
-                                 QStringLiteral("Replace %1?").arg(QDir::toNativeSeparators(path)),
+bool QtDialogs::AskReplace(const QString& path, const QString& linkTarget) {
+    const QString question =
+        linkTarget.isEmpty()
+            ? QStringLiteral("Replace %1?").arg(QDir::toNativeSeparators(path))
+            : QStringLiteral("%1 is a link to %2. Replace %2?")
+                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(linkTarget));
+    return QMessageBox::question(parent_, QStringLiteral("Save"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }

@@ -15,7 +15,7 @@ public:
 
     void ShowError(const QString& message) override;
     void ShowFileProblem(const QString& title, const QString& message) override;
-    bool AskReplace(const QString& path) override;
+    bool AskReplace(const QString& path, const QString& linkTarget) override;
     std::optional<QString> AskSaveFileName(const QString& initialName) override;
     std::optional<QString> AskOpenFileName(const QString& initialName) override;
     void ShowAbout(const QString& title, const QString& text) override;

@@ -339,10 +339,17 @@ void TForm1::Save1Click() {
         }
         const QString path =
             QString::fromStdString(sequence::SequenceFilePath(chosen->toStdString()));
-        if (QFileInfo::exists(path) && !dialogs_.AskReplace(path)) {
+        // A link is written through, never replaced; a loop is refused before any question.
+        const sequencer::SaveTarget target = sequencer::ResolveSaveTarget(path);
+        if (target.problem) {
+            dialogs_.ShowFileProblem(QStringLiteral("Save"), target.problem->message);
             return;
         }
-        if (const auto problem = sequencer::SaveSequence(path, sequencer_.steps().rows())) {
+        if ((!target.linkTarget.isEmpty() || QFileInfo::exists(path)) &&
+            !dialogs_.AskReplace(path, target.linkTarget)) {
+            return;
+        }
+        if (const auto problem = sequencer::SaveSequence(target.file, sequencer_.steps().rows())) {
             dialogs_.ShowFileProblem(QStringLiteral("Save"), problem->message);
             return;
         }

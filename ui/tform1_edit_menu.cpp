@@ -213,13 +213,17 @@ void TForm1::CopyStepClick() {
 
 void TForm1::PasteStepsClick() {
     RunGuarded([this] {
-        const QByteArray bytes = QGuiApplication::clipboard()->text().toLatin1();
+        QString text = QGuiApplication::clipboard()->text();
+        // A Windows editor's byte-order mark is no part of the steps.
+        if (text.startsWith(QChar(0xFEFF))) {
+            text.remove(0, 1);
+        }
+        const QByteArray bytes = text.toLatin1();
         sequence::PastedSteps pasted =
             sequence::ReadPastedSteps(std::string_view(bytes.constData(), bytes.size()));
         if (pasted.problem.empty() &&
             sequencer_.rowCount() + pasted.steps.size() > sequence::kMaxSteps) {
-            pasted.problem =
-                "The list would hold more than " + std::to_string(sequence::kMaxSteps) + " steps.";
+            pasted.problem = sequencer::ListFullMessage(pasted.steps.size());
         }
         if (!pasted.problem.empty()) {
             dialogs_.ShowFileProblem(QStringLiteral("Paste"),

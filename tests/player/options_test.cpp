@@ -1,6 +1,13 @@
 #include "player/options.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#ifdef __unix__
+#include <unistd.h>
+#endif
 
 #include <optional>
 #include <string>
@@ -84,21 +91,58 @@ TEST_P(RefusedCommandLine, IsAUsageErrorWithTheUsageText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCommandLine,
-    testing::Values(Refused{"unknown_option", {"--fast", "show.txt"}, "fast"},
-                    Refused{"no_file", {"-n", "2"}, "No FILE"},
-                    Refused{"two_files", {"a.txt", "b.txt"}, "One FILE"},
-                    Refused{"times_zero", {"-n", "0", "show.txt"}, "at least 1"},
-                    Refused{"times_not_a_number", {"-n", "x", "show.txt"}, "\"x\""},
-                    Refused{"times_missing_value", {"show.txt", "-n"}, "n"},
-                    Refused{"repeat_and_times", {"-r", "-n", "2", "show.txt"}, "--repeat"},
-                    Refused{"repeat_and_hold", {"-r", "--hold", "show.txt"}, "--hold"},
-                    Refused{"endless_dry_run", {"-r", "--dry-run", "show.txt"}, "--dry-run"}),
+    testing::Values(
+        Refused{"unknown_option", {"--fast", "show.txt"}, "fast"},
+        Refused{"no_file", {"-n", "2"}, "No FILE"},
+        Refused{"two_files", {"a.txt", "b.txt"}, "One FILE"},
+        Refused{"times_zero", {"-n", "0", "show.txt"}, "at least 1"},
+        Refused{"times_not_a_number", {"-n", "x", "show.txt"}, "\"x\""},
+        Refused{"times_missing_value", {"show.txt", "-n"}, "n"},
+        Refused{"repeat_and_times", {"-r", "-n", "2", "show.txt"}, "--repeat"},
+        Refused{"repeat_and_hold", {"-r", "--hold", "show.txt"}, "--hold"},
+        Refused{"endless_dry_run", {"-r", "--dry-run", "show.txt"}, "--dry-run"},
+        Refused{"empty_port", {"--port", "", "show.txt"}, "--port needs a port name"},
+        Refused{"empty_port_joined", {"--port=", "show.txt"}, "--port needs"},
+        Refused{"blank_port", {"-p", " ", "show.txt"}, "--port needs"},
+        Refused{"list_ports_with_a_file", {"--list-ports", "show.txt"}, "no FILE"},
+        // As the system's UTF-8 reads the bytes "show\xE9.txt".
+        Refused{"name_not_in_the_encoding", {"show\xE9.txt"}, "not valid in the system's encoding"},
+        Refused{"log_not_in_the_encoding",
+                {"--log", "r\xFCn.csv", "show.txt"},
+                "not valid in the system's encoding"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, ListPortsNeedsNoFile) {
     const auto parsed = ParseCommandLine(Args({"--list-ports"}));
     ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
     EXPECT_TRUE(std::get<PlayOptions>(parsed).listPorts);
+}
+
+TEST(CommandLine, ALogThatIsTheShowItselfIsAUsageError) {
+    QTemporaryDir dir;
+    const QString show = dir.filePath(QStringLiteral("show.txt"));
+    QFile file(show);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(show, dir.filePath(QStringLiteral("link.csv"))));
+    QStringList sameNames{show, dir.filePath(QStringLiteral("./show.txt")),
+                          dir.filePath(QStringLiteral("link.csv"))};
+#ifdef __unix__
+    const QString hard = dir.filePath(QStringLiteral("hard.csv"));
+    ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(hard).constData()), 0);
+    sameNames << hard;
+#endif
+    for (const QString& log : sameNames) {
+        SCOPED_TRACE(log.toStdString());
+        const auto parsed =
+            ParseCommandLine({QStringLiteral("relay-play"), QStringLiteral("--dry-run"),
+                              QStringLiteral("--log"), log, show});
+        ASSERT_TRUE(std::holds_alternative<player::UsageError>(parsed));
+        EXPECT_TRUE(std::get<player::UsageError>(parsed).message.contains("the show itself"));
+    }
+    const auto other = ParseCommandLine({QStringLiteral("relay-play"), QStringLiteral("--log"),
+                                         dir.filePath(QStringLiteral("run.csv")), show});
+    EXPECT_TRUE(std::holds_alternative<PlayOptions>(other));
 }
 
 TEST(CommandLine, HelpIsNoError) {

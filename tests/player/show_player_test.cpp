@@ -202,6 +202,7 @@ TEST(ShowPlayer, HoldKeepsTheLastPatternAndAStopSendsOffOffTheGrid) {
         show.Tick();
     }
     EXPECT_EQ(show.state(), ShowState::Holding);
+    EXPECT_EQ(show.pass(), 2) << "the progress line says pass 2/2 holding, never 3/2";
     EXPECT_EQ(show.tick(), 6);
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back(), (PlayedCommand{2, 2, Set(2), 4}));
@@ -256,7 +257,11 @@ TEST(ShowPlayer, AFirstStepTooShortToStartThrowsAtBegin) {
         [&](const std::string& what) { errors.push_back(what); });
     show.Load({"0101"});
     EXPECT_EQ(errors.size(), 1u) << "File > Open's selection reports it";
+    port.sent.clear(); // what Open sent, before any show
     EXPECT_ANY_THROW(show.Begin());
+    EXPECT_EQ(show.state(), ShowState::Finished);
+    show.Stop();
+    EXPECT_TRUE(port.sent.empty()) << "a show that never started sends nothing, not even off//";
 }
 
 } // namespace

@@ -51,6 +51,19 @@ TEST(StepListTextTest, NamesTheFirstForeignByteAndDropsOnlyTheFinalMarks) {
     EXPECT_EQ(sequence::WithoutEndOfFileMark("\x1A"), "");
 }
 
+TEST(StepListTextTest, DropsOnlyALeadingUtf8MarkAndKnowsUtf16) {
+    EXPECT_EQ(sequence::WithoutByteOrderMark("\xEF\xBB\xBF" + kStep), kStep);
+    EXPECT_EQ(sequence::WithoutByteOrderMark(kStep + "\xEF\xBB\xBF"), kStep + "\xEF\xBB\xBF");
+    EXPECT_EQ(sequence::WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_TRUE(sequence::StartsAsUtf16("\xFF\xFE"
+                                        "1\0"s));
+    EXPECT_TRUE(sequence::StartsAsUtf16("\xFE\xFF"
+                                        "\0"
+                                        "1"s));
+    EXPECT_FALSE(sequence::StartsAsUtf16("\xEF\xBB\xBF" + kStep));
+    EXPECT_FALSE(sequence::StartsAsUtf16("\xFF"));
+}
+
 } // namespace
 
 namespace {
@@ -62,19 +75,32 @@ struct PasteCase {
     const char* problemHas;
 };
 
-TEST(PastedStepsTest, TakesStepLinesAsTheyAreAndRefusesAnythingElse) {
+TEST(PastedStepsTest, TakesExactlyTheLinesCopyAndSaveWriteAndRefusesAnythingElse) {
     const std::string step = "0100000000000000 -    7    ";
-    const std::string odd = "1010000000000000 - 0012"; // no trailing blanks, old delay form
+    const std::string longest = "1111111111111111 - 9999    ";
+    const std::string bom = "\xEF\xBB\xBF";
     const std::vector<PasteCase> cases{
         {"one line, as Copy puts it", step + "\n", {step}, ""},
         {"without a line break", step, {step}, ""},
-        {"CR LF and empty lines", "\r\n" + step + "\r\n\r\n" + odd + "\r\n", {step, odd}, ""},
+        {"CR LF and empty lines",
+         "\r\n" + step + "\r\n\r\n" + longest + "\r\n",
+         {step, longest},
+         ""},
+        {"as Save writes them", step + "\r\r\n" + longest + "\r\r\n", {step, longest}, ""},
+        {"after a byte-order mark", bom + step + "\n", {step}, ""},
         {"end-of-file marks", step + "\n\x1A\x1A", {step}, ""},
-        {"longer lines stay whole", step + "  comment", {step + "  comment"}, ""},
+        {"a letter for a delay", "0100000000000000 - abcd    ", {}, "Line 1 is not a step"},
+        {"a delay of 0", "0100000000000000 -    0    ", {}, "Line 1"},
+        {"a negative delay", step + "\n0100000000000000 -   -5    ", {}, "Line 2"},
+        {"a delay with a leading zero", "0100000000000000 - 0012    ", {}, "Line 1"},
+        {"a delay out of its columns", "0100000000000000 -   7     ", {}, "Line 1"},
+        {"no trailing blanks", "0100000000000000 -    7", {}, "Line 1"},
+        {"longer lines", step + "  comment", {}, "Line 1"},
+        {"a very long line", step + std::string(8 << 20, ' '), {}, "Line 1"},
         {"prose", "Hello there, this is a letter\n", {}, "Line 1 is not a step"},
         {"a bad line after good ones", step + "\n" + step + "\n0000\n", {}, "Line 3"},
         {"a relay that is not 0 or 1", "0200000000000000 -    7    ", {}, "Line 1"},
-        {"too short to hold a delay", "0000000000000000 -  ", {}, "Line 1"},
+        {"a byte-order mark inside", step + "\n" + bom + step, {}, "Line 2"},
         {"control bytes", step + "\n" + std::string("\0\x01", 2) + "\n", {}, "control character"},
         {"nothing", "\n\n", {}, "no steps"},
     };

@@ -1,9 +1,12 @@
 #include "recording.h"
 
+#include "sequence/sequence_file.h"
 #include "sequence/step_text.h"
+#include "sequencer/sequencer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,50 @@ TEST_F(ListCommandsTest, ReplacingWithNoStepsKeepsTheDefaultStep) {
     EXPECT_EQ(seq.steps().rows(), std::vector<std::string>{kDefault});
     EXPECT_EQ(seq.currentRow(), 0u);
     EXPECT_EQ(Sends(), (std::vector<std::string>{kAllOffSend}));
+}
+
+} // namespace
+
+namespace {
+
+// A list that Save would write with more steps than Open and relay-play take is never made.
+TEST_F(ListCommandsTest, AFullListTakesNoMoreStepsAndSaysTheLimit) {
+    std::vector<std::string> full(sequence::kMaxSteps - 1, kDefault);
+    full.push_back(Step(Pattern({2}), 5));
+    seq.ReplaceSteps(full);
+    seq.ClickRow(3);
+    Forget();
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"Add", [&] { seq.Add(); }},
+        {"Duplicate", [&] { seq.DuplicateStep(); }},
+        {"Insert", [&] { seq.InsertEmptyStep(); }},
+        {"Paste",
+         [&] {
+             seq.InsertSteps({kDefault, kDefault});
+         }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "the list grew";
+        } catch (const sequencer::ListFull& e) {
+            EXPECT_NE(std::string(e.what()).find("at most 1,000,000 steps"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(seq.rowCount(), sequence::kMaxSteps);
+        EXPECT_EQ(seq.currentRow(), 3u);
+        EXPECT_EQ(seq.rowText(sequence::kMaxSteps - 1), full.back());
+        EXPECT_TRUE(log.empty());
+    }
+    // One short of the limit, one more fits, and no more.
+    seq.Remove();
+    seq.Add();
+    EXPECT_EQ(seq.rowCount(), sequence::kMaxSteps);
 }
 
 } // namespace

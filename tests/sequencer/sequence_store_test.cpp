@@ -3,8 +3,13 @@
 #include "sequence/sequence_file.h"
 #include "support/file_bytes.h"
 
+#ifdef __linux__
+#include "support/tiny_disk.h"
+#endif
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -166,6 +171,135 @@ TEST_F(SequenceStoreTest, AWritableFileInAFolderNobodyMayWriteIsSavedInPlace) {
     }
 }
 
+#ifdef __linux__
+// In a folder nobody may write to no temporary file can be made, so the file is written in
+// place. On a full disk that once left a torn piece of the new list, which opened as a list.
+TEST_F(SequenceStoreTest, AnInPlaceSaveToAFullDiskKeepsTheOldBytes) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to become nobody";
+    }
+    testsupport::TinyDisk disk;
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no tmpfs of our own: " << disk.error();
+    }
+    ASSERT_EQ(chmod(disk.path().c_str(), 0755), 0);
+    const QString path = QString::fromStdString(disk.path() + "/show.txt");
+    const std::string oldText = sequence::EncodeSequenceFile({kSteps[1], kSteps[2]});
+    const QByteArray old = QByteArray::fromStdString(oldText);
+    struct Case {
+        std::size_t steps;
+        std::size_t freeBytes;
+        bool saved; // one step fits the page the old file already has
+    };
+    for (const Case c : {Case{1, 0, true}, Case{547, 0, false}, Case{100000, 0, false},
+                         Case{547, 8192, false}, Case{100000, 8192, false}}) {
+        SCOPED_TRACE(std::to_string(c.steps) + " steps, " + std::to_string(c.freeBytes) + " free");
+        WriteAll(path, old);
+        ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0666), 0);
+        ASSERT_TRUE(disk.Fill(c.freeBytes));
+        const std::vector<std::string> steps(c.steps, kSteps[0]);
+        const int status = AsNobody([&] {
+            const auto problem = SaveSequence(path, steps);
+            if (!problem) {
+                return 0;
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(problem->message));
+            const bool says = problem->message.contains(path) &&
+                              problem->message.contains("No space left on device") &&
+                              problem->message.contains("the old file was kept");
+            return says ? 1 : 2;
+        });
+        EXPECT_EQ(status, c.saved ? 0 : 1);
+        EXPECT_EQ(ReadAll(path),
+                  c.saved ? QByteArray::fromStdString(sequence::EncodeSequenceFile(steps)) : old);
+        EXPECT_EQ(QDir(QString::fromStdString(disk.path())).entryList(QDir::Files),
+                  QStringList{"show.txt"});
+    }
+}
+#endif
+
+// A link stays a link: the file it points to gets the new list and keeps its permissions and
+// owner. A loop, or a link that cannot be followed, is refused before anything is written.
+TEST_F(SequenceStoreTest, SavingThroughALinkWritesItsTargetAndKeepsTheLink) {
+    const QString target = Path("target.txt");
+    const QByteArray old = "old show\n";
+    WriteAll(target, old);
+    ASSERT_EQ(chmod(target.toLocal8Bit().constData(), 0640), 0);
+    const passwd* nobody = getpwnam("nobody");
+    const bool asRoot = geteuid() == 0 && nobody != nullptr;
+    if (asRoot) {
+        ASSERT_EQ(chown(target.toLocal8Bit().constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_TRUE(QFile::link("target.txt", Path("link.txt")));
+    QDir(dir_.path()).mkdir("sub");
+    ASSERT_TRUE(QFile::link("../link.txt", Path("sub/chain.txt"))); // a link to a link
+    ASSERT_TRUE(QFile::link("missing.txt", Path("dangling.txt")));
+    ASSERT_TRUE(QFile::link("loop-b.txt", Path("loop-a.txt")));
+    ASSERT_TRUE(QFile::link("loop-a.txt", Path("loop-b.txt")));
+    ASSERT_TRUE(QFile::link("no-folder/x.txt", Path("nowhere.txt")));
+
+    const auto plain = sequencer::ResolveSaveTarget(target);
+    EXPECT_EQ(plain.file, target);
+    EXPECT_TRUE(plain.linkTarget.isEmpty());
+    EXPECT_FALSE(plain.problem.has_value());
+    const auto fresh = sequencer::ResolveSaveTarget(Path("new.txt"));
+    EXPECT_EQ(fresh.file, Path("new.txt"));
+    EXPECT_TRUE(fresh.linkTarget.isEmpty());
+
+    const QString realTarget = QFileInfo(target).canonicalFilePath();
+    for (const QString& name : {QStringLiteral("link.txt"), QStringLiteral("sub/chain.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        WriteAll(target, old);
+        const auto resolved = sequencer::ResolveSaveTarget(Path(name));
+        ASSERT_FALSE(resolved.problem.has_value()) << resolved.problem->message.toStdString();
+        EXPECT_EQ(resolved.linkTarget, realTarget);
+        ASSERT_FALSE(SaveSequence(resolved.file, kSteps).has_value());
+        EXPECT_TRUE(QFileInfo(Path(name)).isSymLink());
+        EXPECT_EQ(ReadAll(Path(name)),
+                  QByteArray::fromStdString(sequence::EncodeSequenceFile(kSteps)));
+        struct stat st {};
+        ASSERT_EQ(stat(target.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        if (asRoot) {
+            EXPECT_EQ(st.st_uid, nobody->pw_uid);
+            EXPECT_EQ(st.st_gid, nobody->pw_gid);
+        }
+    }
+
+    const auto dangling = sequencer::ResolveSaveTarget(Path("dangling.txt"));
+    ASSERT_FALSE(dangling.problem.has_value());
+    EXPECT_EQ(dangling.linkTarget, QFileInfo(dir_.path()).canonicalFilePath() + "/missing.txt");
+    EXPECT_EQ(dangling.file, dangling.linkTarget);
+
+    struct Refused {
+        const char* name;
+        int error;
+    };
+    for (const Refused r : {Refused{"loop-a.txt", ELOOP}, Refused{"nowhere.txt", ENOENT}}) {
+        SCOPED_TRACE(r.name);
+        const auto refused = sequencer::ResolveSaveTarget(Path(r.name));
+        ASSERT_TRUE(refused.problem.has_value());
+        EXPECT_TRUE(refused.problem->message.contains(Path(r.name)));
+        EXPECT_TRUE(
+            refused.problem->message.contains(QString::fromLocal8Bit(std::strerror(r.error))))
+            << refused.problem->message.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(Path("loop-a.txt")).isSymLink());
+}
+
+TEST_F(SequenceStoreTest, NamesTheSystemCannotEncodeAreRefusedNotMapped) {
+    // What the file dialog or the command line makes of the bytes "caf\xE9".
+    const QString name = Path(QStringLiteral("caf\uFFFD.txt"));
+    const auto save = sequencer::ResolveSaveTarget(name);
+    ASSERT_TRUE(save.problem.has_value());
+    EXPECT_TRUE(save.problem->message.contains("not valid in the system's encoding"));
+    ASSERT_TRUE(SaveSequence(name, kSteps).has_value());
+    const auto open = LoadSequence(name);
+    ASSERT_TRUE(open.problem.has_value());
+    EXPECT_TRUE(open.problem->message.contains("not valid in the system's encoding"));
+    EXPECT_TRUE(Entries().isEmpty());
+}
+
 #endif
 
 TEST_F(SequenceStoreTest, OpeningWhatCannotBeReadSaysWhy) {
@@ -205,6 +339,38 @@ TEST_F(SequenceStoreTest, FilesThatAreNotStepListsAreRefusedAndSaySo) {
         } else {
             EXPECT_EQ(loaded.steps, std::vector<std::string>{"1000000000000001 -    7    "});
         }
+    }
+}
+
+TEST_F(SequenceStoreTest, AUtf8MarkIsDroppedAndUtf16IsRefusedBySaying) {
+    const std::string saved = sequence::EncodeSequenceFile(kSteps);
+    WriteAll(Path("plain.txt"), QByteArray::fromStdString(saved));
+    WriteAll(Path("utf8.txt"), QByteArray::fromStdString("\xEF\xBB\xBF" + saved));
+    const auto plain = LoadSequence(Path("plain.txt"));
+    const auto marked = LoadSequence(Path("utf8.txt"));
+    ASSERT_FALSE(marked.problem.has_value()) << marked.problem->message.toStdString();
+    EXPECT_EQ(marked.steps, plain.steps);
+    EXPECT_EQ(marked.steps, kSteps);
+
+    // As a Windows editor saves "Unicode": every other byte is a NUL.
+    const QString text = QString::fromStdString(saved);
+    QByteArray littleEndian("\xFF\xFE");
+    QByteArray bigEndian("\xFE\xFF");
+    for (const QChar c : text) {
+        littleEndian += static_cast<char>(c.unicode() & 0xff);
+        littleEndian += '\0';
+        bigEndian += '\0';
+        bigEndian += static_cast<char>(c.unicode() & 0xff);
+    }
+    for (const auto& [name, bytes] : {std::pair{"le.txt", littleEndian}, {"be.txt", bigEndian}}) {
+        SCOPED_TRACE(name);
+        WriteAll(Path(name), bytes);
+        const auto loaded = LoadSequence(Path(name));
+        ASSERT_TRUE(loaded.problem.has_value());
+        EXPECT_TRUE(loaded.problem->message.contains(Path(name)));
+        EXPECT_TRUE(loaded.problem->message.contains("saved as UTF-16; save it as ANSI or UTF-8"))
+            << loaded.problem->message.toStdString();
+        EXPECT_TRUE(loaded.steps.empty());
     }
 }
 

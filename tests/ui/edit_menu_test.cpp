@@ -16,6 +16,8 @@
 #include <QUndoStack>
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace ui::testing {
 namespace {
@@ -142,37 +144,54 @@ TEST_F(EditMenuTest, CopyAndPasteFromTheListGiveTheSameStep) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC, kB}));
 }
 
-// A row loaded from a file may hold any byte after its pattern; the list shows it as Latin-1,
-// and copy and paste keep it.
-TEST_F(EditMenuTest, CopyAndPasteKeepARowsBytes) {
+// A row loaded from a file may hold any byte after its pattern; Copy puts it as the list shows
+// it (Latin-1), but Paste takes only steps as Copy and Save write them, so it comes back only
+// as the step it would play after an edit.
+TEST_F(EditMenuTest, CopyKeepsARowsBytesAndPasteTakesOnlyWholeSteps) {
     const std::string odd = "0110000000000000 -    4 \xe9\xff ";
     SetRows({odd});
     FocusOn(Grid());
     Press(Qt::CTRL | Qt::Key_C);
     EXPECT_EQ(QApplication::clipboard()->text(),
               QString::fromLatin1(odd.data(), static_cast<qsizetype>(odd.size())) + u'\n');
-    // Two copies pasted: the first becomes current, and the selection action rewrites it in
-    // normal form as a click would; the second keeps the bytes.
-    QApplication::clipboard()->setText(QApplication::clipboard()->text().repeated(2));
     Press(Qt::CTRL | Qt::Key_V);
-    ASSERT_EQ(Rows().size(), 3u);
-    EXPECT_EQ(Rows()[1], "0110000000000000 -    4    ");
-    EXPECT_EQ(Rows()[2], odd);
+    EXPECT_EQ(Rows(), std::vector<std::string>{odd});
+    ASSERT_EQ(dialogs.fileProblems.size(), 1);
+    EXPECT_TRUE(dialogs.fileProblems[0].contains("Line 1 is not a step"));
+
+    // From a Windows editor: a byte-order mark, and Save's CR CR LF. The rows are the lines
+    // byte for byte, the first one too.
+    QApplication::clipboard()->setText(
+        QString::fromStdString("\xEF\xBB\xBF" + kC + "\r\r\n" + kA + "\r\r\n"));
+    Press(Qt::CTRL | Qt::Key_V);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{odd, kC, kA}));
+    EXPECT_EQ(Current(), 1u);
 }
 
 TEST_F(EditMenuTest, PasteRefusesWhatIsNotStepsAndSaysWhy) {
     ThreeStepsOnB();
     FocusOn(Grid());
-    for (const QString& text : {QString("Dear board,\nplease switch.\n"), QString("\x01\x02")}) {
+    const std::pair<QString, const char*> cases[] = {
+        {"Dear board,\nplease switch.\n", "Line 1 is not a step"},
+        {"\x01\x02", "control character"},
+        {QString::fromStdString(kA + "\n0100000000000000 - abcd    \n"), "Line 2 is not a step"},
+        {"0100000000000000 -    0    ", "Line 1 is not a step"},
+        {"0100000000000000 -   -5    ", "Line 1 is not a step"},
+        {QString::fromStdString(kA + std::string(8 << 20, ' ')), "Line 1 is not a step"},
+    };
+    for (const auto& [text, says] : cases) {
+        SCOPED_TRACE(says);
+        dialogs.fileProblems.clear();
         QApplication::clipboard()->setText(text);
         Press(Qt::CTRL | Qt::Key_V);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC}));
+        ASSERT_EQ(dialogs.fileProblems.size(), 1);
+        EXPECT_TRUE(
+            dialogs.fileProblems[0].startsWith(QStringLiteral("Paste: Nothing was pasted. ")))
+            << dialogs.fileProblems[0].toStdString();
+        EXPECT_TRUE(dialogs.fileProblems[0].contains(QString::fromLatin1(says)))
+            << dialogs.fileProblems[0].toStdString();
     }
-    EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB, kC}));
-    ASSERT_EQ(dialogs.fileProblems.size(), 2);
-    EXPECT_TRUE(
-        dialogs.fileProblems[0].startsWith("Paste: Nothing was pasted. Line 1 is not a step"))
-        << dialogs.fileProblems[0].toStdString();
-    EXPECT_TRUE(dialogs.fileProblems[1].contains("control character"));
     EXPECT_TRUE(system.TakeCommands().empty());
     EXPECT_FALSE(Action("Undo1")->isEnabled());
 }

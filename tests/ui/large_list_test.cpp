@@ -1,8 +1,15 @@
 // 100,000 steps must load, scroll, select and play without the window bogging down.
 #include "window_fixture.h"
 
+#include "sequence/sequence_file.h"
+
+#include <QAction>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QScrollBar>
+
+#include <functional>
+#include <utility>
 
 namespace ui::testing {
 namespace {
@@ -52,6 +59,33 @@ TEST_F(LargeListTest, HundredThousandRowsLoadScrollSelectAndPlayQuickly) {
     EXPECT_EQ(form->sequencer().currentRow(), 2000u);
     EXPECT_EQ(ViewCurrentRow(), 2000);
     EXPECT_TRUE(dialogs.errors.isEmpty());
+}
+
+// Save would write what Open and relay-play then refuse, so a full list takes no more.
+TEST_F(LargeListTest, AFullListRefusesAddDuplicateInsertAndPasteAndSaysTheLimit) {
+    std::vector<std::string> rows(sequence::kMaxSteps, "0000000000000000 -    1    ");
+    form->sequencer().ReplaceSteps(std::move(rows));
+    QApplication::processEvents();
+    QApplication::clipboard()->setText("0000000000000000 -    1    \n");
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"ADD", [&] { Click(Find<QWidget>("SpeedButton3")); }},
+        {"Duplicate", [&] { Find<QAction>("DuplicateStep1")->trigger(); }},
+        {"Insert", [&] { Find<QAction>("InsertStep1")->trigger(); }},
+    };
+    for (const auto& [name, run] : commands) {
+        SCOPED_TRACE(name);
+        dialogs.errors.clear();
+        run();
+        EXPECT_EQ(form->sequencer().rowCount(), sequence::kMaxSteps);
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains("at most 1,000,000 steps"))
+            << dialogs.errors[0].toStdString();
+    }
+    Find<QAction>("PasteSteps1")->trigger();
+    EXPECT_EQ(form->sequencer().rowCount(), sequence::kMaxSteps);
+    ASSERT_EQ(dialogs.fileProblems.size(), 1);
+    EXPECT_TRUE(dialogs.fileProblems[0].contains("at most 1,000,000 steps"))
+        << dialogs.fileProblems[0].toStdString();
 }
 
 } // namespace

@@ -23,8 +23,9 @@ public:
     void ShowFileProblem(const QString& title, const QString& message) override {
         fileProblems.append(title + ": " + message);
     }
-    bool AskReplace(const QString& path) override {
+    bool AskReplace(const QString& path, const QString& linkTarget) override {
         replaceAsked.append(path);
+        replaceLinkTargets.append(linkTarget);
         return replaceAnswer;
     }
     std::optional<QString> AskSaveFileName(const QString& initialName) override {
@@ -48,6 +49,7 @@ public:
     // What the question before replacing a file answers, and the files it named.
     bool replaceAnswer = true;
     QStringList replaceAsked;
+    QStringList replaceLinkTargets; // empty where the name was no link
     QStringList openAsked;
     QStringList abouts; // "title: text" of each about box
     // Runs inside ShowError, as events do while a real error box is open.

@@ -12,8 +12,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace ui::testing {
 namespace {
@@ -108,6 +113,75 @@ TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeReplacingTheFileItWrites) {
     EXPECT_EQ(ReadAll(Path("plain")), "plain file");
     EXPECT_EQ(ReadAll(Path("plain.txt")), QByteArray::fromStdString(expected));
     EXPECT_EQ(form->windowTitle(), Path("plain"));
+}
+
+// A name that is a link, dangling or not, gets the question, which names where it points;
+// the link stays a link. A loop is refused with the system's reason, and a name the system
+// cannot encode is refused rather than written under another name.
+TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeWritingThroughALinkAndRefusesLoops) {
+    SetRows({kA, kB});
+    const QByteArray expected = QByteArray::fromStdString(sequence::EncodeSequenceFile({kA, kB}));
+    WriteAll(Path("target.txt"), "old show");
+    ASSERT_TRUE(QFile::link("target.txt", Path("link.txt")));
+    ASSERT_TRUE(QFile::link("missing.txt", Path("dangling.txt")));
+    ASSERT_TRUE(QFile::link("loop2.txt", Path("loop1.txt")));
+    ASSERT_TRUE(QFile::link("loop1.txt", Path("loop2.txt")));
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+
+    struct Case {
+        const char* chosen;
+        bool answer;
+        const char* pointsTo;
+        const char* written; // the file that then holds the list; nullptr: none
+    };
+    const Case cases[] = {
+        {"link", false, "target.txt", nullptr},
+        {"link", true, "target.txt", "target.txt"},
+        {"dangling", false, "missing.txt", nullptr},
+        {"dangling", true, "missing.txt", "missing.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chosen) + (c.answer ? " yes" : " no"));
+        WriteAll(Path("target.txt"), "old show");
+        QFile::remove(Path("missing.txt"));
+        form->setWindowTitle("before");
+        dialogs.replaceAsked.clear();
+        dialogs.replaceLinkTargets.clear();
+        dialogs.replaceAnswer = c.answer;
+        Save(Path(c.chosen));
+        const QString link = Path(QString::fromLatin1(c.chosen) + ".txt");
+        EXPECT_EQ(dialogs.replaceAsked, QStringList{link});
+        EXPECT_EQ(dialogs.replaceLinkTargets, QStringList{folder + "/" + c.pointsTo});
+        EXPECT_TRUE(dialogs.fileProblems.isEmpty()) << dialogs.fileProblems.join(' ').toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (c.written) {
+            EXPECT_EQ(ReadAll(Path(c.written)), expected);
+            EXPECT_EQ(form->windowTitle(), Path(c.chosen));
+        } else {
+            EXPECT_EQ(ReadAll(Path("target.txt")), "old show");
+            EXPECT_FALSE(QFile::exists(Path("missing.txt")));
+            EXPECT_EQ(form->windowTitle(), "before");
+        }
+    }
+
+    const std::pair<QString, QString> refused[] = {
+        {Path("loop1"), QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {Path(QStringLiteral("caf\uFFFD")), QStringLiteral("not valid in the system's encoding")},
+    };
+    for (const auto& [chosen, reason] : refused) {
+        SCOPED_TRACE(chosen.toStdString());
+        form->setWindowTitle("before");
+        dialogs.replaceAsked.clear();
+        dialogs.fileProblems.clear();
+        Save(chosen);
+        EXPECT_TRUE(dialogs.replaceAsked.isEmpty());
+        ASSERT_EQ(dialogs.fileProblems.size(), 1);
+        EXPECT_TRUE(dialogs.fileProblems[0].contains(reason))
+            << dialogs.fileProblems[0].toStdString();
+        EXPECT_EQ(form->windowTitle(), "before");
+    }
+    EXPECT_TRUE(QFileInfo(Path("loop1.txt")).isSymLink());
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("caf\uFFFD.txt"))));
 }
 
 TEST_F(SaveAndOpenSafetyTest, OpenRefusesWhatIsNotAStepListAndChangesNothing) {

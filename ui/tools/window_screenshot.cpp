@@ -18,7 +18,7 @@ public:
         QTextStream(stderr) << "error: " << message << '\n';
     }
     void ShowFileProblem(const QString&, const QString&) override {}
-    bool AskReplace(const QString&) override { return false; }
+    bool AskReplace(const QString&, const QString&) override { return false; }
     std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> AskOpenFileName(const QString&) override { return std::nullopt; }
     void ShowAbout(const QString&, const QString&) override {}
