@@ -53,8 +53,9 @@ struct Parser {
         QStringLiteral("List the ports the window's selector would list, with description, "
                        "maker and USB vendor:product, and exit.")};
     QCommandLineOption log{QStringLiteral("log"),
-                           QStringLiteral("Write one CSV line per command sent: pass, row, the "
-                                          "five bytes in hex, planned ms, sent ms, late ms."),
+                           QStringLiteral("Write one CSV line per command as it is sent: pass, "
+                                          "row, the five bytes in hex, planned ms, sent ms, late "
+                                          "ms, and a note for one that did not reach the port."),
                            QStringLiteral("FILE.csv")};
     QCommandLineOption dryRun{
         QStringLiteral("dry-run"),

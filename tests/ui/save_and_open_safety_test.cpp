@@ -203,6 +203,11 @@ TEST_F(SaveAndOpenSafetyTest, OpenRefusesWhatIsNotAStepListAndChangesNothing) {
         {"archive.zip", QByteArray("PK\x03\x04\x14\0\0\0", 8), "not a step list"},
         {"bell.txt", QByteArray::fromStdString(kA + "\a\r\n"), "not a step list"},
         {"huge.txt", tooMany, QLocale().toString(qulonglong{sequence::kMaxSteps})},
+        {"unicode.txt",
+         QByteArray("\xFF\xFE"
+                    "1\0\r\0\n\0",
+                    8),
+         "saved as UTF-16; save it as ANSI or UTF-8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,6 +231,12 @@ TEST_F(SaveAndOpenSafetyTest, OpenRefusesWhatIsNotAStepListAndChangesNothing) {
     Open(Path("dos.txt"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{kB, kA}));
     EXPECT_EQ(form->windowTitle(), Path("dos.txt"));
+
+    // A Windows editor's "UTF-8" opens as the same text without its byte-order mark.
+    WriteAll(Path("utf8.txt"),
+             QByteArray::fromStdString("\xEF\xBB\xBF" + kA + "\r\n" + kB + "\r\n"));
+    Open(Path("utf8.txt"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{kA, kB}));
 }
 
 } // namespace
