@@ -30,10 +30,6 @@ FileProblem Problem(const QString& what, const QString& path, const QString& rea
     return {QStringLiteral("%1 \"%2\": %3").arg(what, path, reason)};
 }
 
-QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 const QString kKept = QStringLiteral("; the old file was kept");
 
 // A name the file dialog or the command line could not decode holds the replacement
@@ -48,6 +44,10 @@ std::optional<FileProblem> UndecodableName(const QString& what, const QString& p
 }
 
 #ifdef Q_OS_UNIX
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 std::optional<QString> WriteAllAt(int fd, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -278,8 +278,9 @@ TEST_F(RelayPlayProcess, AFailedLogWriteStopsTheShowAtOnce) {
     });
     Start(process,
           {QStringLiteral("--port"), QString::fromStdString(board.SlavePath()),
-           QStringLiteral("--times"), QStringLiteral("30"), QStringLiteral("--log"), log, show});
-    ASSERT_TRUE(process.waitForFinished(5000)) << "the show went on";
+           QStringLiteral("--times"), QStringLiteral("60"), QStringLiteral("--log"), log, show});
+    // Sixty passes take 18 s; stopped at the first failed line it is over in well under a second.
+    ASSERT_TRUE(process.waitForFinished(10000)) << "the show went on";
     const ChildRun run = Finish(process);
     EXPECT_TRUE(run.normalExit);
     EXPECT_EQ(run.exitCode, 1);
