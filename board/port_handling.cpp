@@ -43,9 +43,37 @@ std::vector<std::string> ListedPorts(SerialSystem& system) {
     return system.Naming() == PortNaming::System ? system.ListPorts() : std::vector<std::string>{};
 }
 
+// Without a timer of the system's, the break is waited out where it falls.
+class PausingBreakTimer final : public BreakTimer {
+public:
+    explicit PausingBreakTimer(SerialSystem& system) : system_(system) {}
+    std::chrono::milliseconds Now() const override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+    }
+    void Start(std::chrono::milliseconds delay, std::function<void()> due) override {
+        system_.Pause(delay);
+        due();
+    }
+    void Cancel() override {}
+
+private:
+    SerialSystem& system_;
+};
+
+std::unique_ptr<BreakTimer> BreakTimerOf(SerialSystem& system) {
+    std::unique_ptr<BreakTimer> timer = system.CreateBreakTimer();
+    if (!timer) {
+        timer = std::make_unique<PausingBreakTimer>(system);
+    }
+    return timer;
+}
+
 } // namespace
 
-PortHandling::PortHandling(SerialSystem& system) : system_(system) {}
+PortHandling::PortHandling(SerialSystem& system)
+    : system_(system), breakTimer_(BreakTimerOf(system)),
+      guard_([this](const BoardCommand& command) { return SendNow(command); }, *breakTimer_) {}
 
 PortHandling::~PortHandling() = default;
 
@@ -109,12 +137,14 @@ bool PortHandling::ReopenLostPort() {
 }
 
 void PortHandling::Attach(BoardStatus opened) {
+    guard_.PortOpened();
     // The port is closed already; it stays in place so sends go nowhere until a new open.
     port_->SetFailureHandler([this] { SetStatus({false, StatusReason::WentAway, {}}); });
     SetStatus(std::move(opened));
 }
 
 void PortHandling::ClosePort() {
+    guard_.CancelMake();
     if (!attempted_) {
         return;
     }
@@ -132,9 +162,15 @@ void PortHandling::SwitchPort(const PortChoice& port) {
 }
 
 void PortHandling::Send(const BoardCommand& command) {
-    if (port_ && port_->IsOpen()) {
-        SendBytes(*port_, command);
+    guard_.Send(command);
+}
+
+bool PortHandling::SendNow(const BoardCommand& command) {
+    if (!port_ || !port_->IsOpen()) {
+        return false;
     }
+    SendBytes(*port_, command);
+    return true;
 }
 
 bool PortHandling::IsOpen() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/board_guard.h"
 #include "board/command_sink.h"
 #include "board/serial_port.h"
 
@@ -94,10 +95,14 @@ public:
     // scan tries every COM name instead).
     const std::vector<std::string>& listedAtScan() const { return listedAtScan_; }
 
-    // Goes to the current port; nowhere when none is open. Nothing is reported.
+    // Goes to the current port through the guard; nowhere when none is open.
     void Send(const BoardCommand& command) override;
     // Whether a command sent now reaches a port: one is open and has not failed.
     bool IsOpen() const;
+    // Interlocks, break-before-make and wear counts of every command sent.
+    BoardGuard& guard() { return guard_; }
+    // The port the last open was for.
+    const PortChoice& currentPort() const { return portChoice_; }
 
     BoardStatus status() const { return status_; }
     // Told whenever the status is set (every open, a port failing while open, and a lost
@@ -109,7 +114,11 @@ private:
     // Watches the freshly opened port_ for failure and reports `opened`.
     void Attach(BoardStatus opened);
 
+    bool SendNow(const BoardCommand& command);
+
     SerialSystem& system_;
+    std::unique_ptr<BreakTimer> breakTimer_;
+    BoardGuard guard_;
     std::unique_ptr<SerialPort> port_;
     PortChoice portChoice_; // what port_ was made for
     std::vector<std::string> listedAtScan_;

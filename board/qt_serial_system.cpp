@@ -1,5 +1,6 @@
 #include "board/qt_serial_system.h"
 
+#include "board/qt_break_timer.h"
 #include "board/qt_serial_port.h"
 
 #include <QSerialPortInfo>
@@ -31,8 +32,10 @@ PortDetails QtSerialSystem::Details(const std::string& systemName) {
         if (info.portName() != name) {
             continue;
         }
-        PortDetails details{
-            info.description().toStdString(), info.manufacturer().toStdString(), {}};
+        PortDetails details{info.description().toStdString(),
+                            info.manufacturer().toStdString(),
+                            {},
+                            info.serialNumber().toStdString()};
         if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
             details.usbId = QStringLiteral("%1:%2")
                                 .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
@@ -42,6 +45,10 @@ PortDetails QtSerialSystem::Details(const std::string& systemName) {
         return details;
     }
     return {};
+}
+
+std::unique_ptr<BreakTimer> QtSerialSystem::CreateBreakTimer() {
+    return std::make_unique<QtBreakTimer>();
 }
 
 std::unique_ptr<SerialSystem> MakeQtSerialSystem() {

@@ -14,6 +14,7 @@ public:
     std::unique_ptr<SerialPort> CreatePort(const std::string& path) override;
     void Pause(std::chrono::milliseconds duration) override;
     PortDetails Details(const std::string& systemName) override;
+    std::unique_ptr<BreakTimer> CreateBreakTimer() override;
 };
 
 std::unique_ptr<SerialSystem> MakeQtSerialSystem();

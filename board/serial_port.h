@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/break_timer.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -43,9 +45,10 @@ public:
 
 // What the system knows of a port beyond its name; any field may be empty.
 struct PortDetails {
-    std::string description;  // "USB-Serial Controller"
-    std::string manufacturer; // "Prolific Technology Inc."
-    std::string usbId;        // "067b:2303" (vendor:product, four hex digits each)
+    std::string description;       // "USB-Serial Controller"
+    std::string manufacturer;      // "Prolific Technology Inc."
+    std::string usbId;             // "067b:2303" (vendor:product, four hex digits each)
+    std::string serialNumber = {}; // the USB serial number, which stays with the board
     bool operator==(const PortDetails&) const = default;
 };
 
@@ -69,6 +72,9 @@ public:
     // Description, maker and USB ids of a port by its system name ("ttyUSB0", "COM3"), for
     // tooltips and listings; nothing when the system knows none.
     virtual PortDetails Details(const std::string& /*systemName*/) { return {}; }
+    // The clock of the break between two relays of an interlock group. Nothing: the port
+    // handling pauses for the break instead.
+    virtual std::unique_ptr<BreakTimer> CreateBreakTimer() { return nullptr; }
 };
 
 } // namespace board

@@ -94,8 +94,19 @@ void Sequencer::StepDelay(int direction) {
     SetDelayField(sequence::PlainDecimal(next));
 }
 
+std::optional<board::Interlock> Sequencer::InterlockFor(int relay) const {
+    const std::size_t i = RelayIndex(relay);
+    if (!interlocks_ || relayShown_[i]) {
+        return std::nullopt;
+    }
+    return interlocks_->InterlockIfOn(board::BitsOfPattern(pattern_), relay);
+}
+
 void Sequencer::ToggleRelay(int relay) {
     const std::size_t i = RelayIndex(relay);
+    if (InterlockFor(relay)) {
+        return;
+    }
     // What the panel shows, not the pattern, decides the direction.
     const bool on = !relayShown_[i];
     pattern_[i] = on ? '1' : '0';

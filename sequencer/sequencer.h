@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/board_profile.h"
 #include "board/command_sink.h"
 #include "sequence/step_text.h"
 #include "sequencer/list_change.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,8 +76,14 @@ public:
     // The arrows beside the delay field: +1 or -1 from the field's value, kept to 1-9999,
     // written back as plain digits.
     void StepDelay(int direction);
-    // Relay toggle of a relay button (1-16); what the panel shows decides the direction.
+    // Relay toggle of a relay button (1-16); what the panel shows decides the direction. A
+    // relay that would join another of its interlock group stays off: nothing changes.
     void ToggleRelay(int relay);
+    // The board's interlocks, which the editing asks before a relay goes on. Not owned;
+    // nothing: none.
+    void SetInterlocks(const board::BoardProfile* profile) { interlocks_ = profile; }
+    // What keeps the relay button's toggle from switching relay (1-16) on, if anything.
+    std::optional<board::Interlock> InterlockFor(int relay) const;
     void StoreCurrentStep();
     // The selection action on the current row: loads it into the editing state and sends
     // its pattern.
@@ -152,6 +160,7 @@ private:
 
     board::CommandSink& sink_;
     View& view_;
+    const board::BoardProfile* interlocks_ = nullptr;
     StepList steps_;
     ListChange recording_;
     std::string pattern_;

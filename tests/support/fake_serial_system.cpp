@@ -212,6 +212,25 @@ void FakeSerialSystem::SetDetails(const std::string& name, board::PortDetails de
     }
 }
 
+namespace {
+class SharedTimer final : public board::BreakTimer {
+public:
+    explicit SharedTimer(board::SteppedBreakTimer& clock) : clock_(clock) {}
+    std::chrono::milliseconds Now() const override { return clock_.Now(); }
+    void Start(std::chrono::milliseconds delay, std::function<void()> due) override {
+        clock_.Start(delay, std::move(due));
+    }
+    void Cancel() override { clock_.Cancel(); }
+
+private:
+    board::SteppedBreakTimer& clock_;
+};
+} // namespace
+
+std::unique_ptr<board::BreakTimer> FakeSerialSystem::CreateBreakTimer() {
+    return std::make_unique<SharedTimer>(clock_);
+}
+
 board::PortDetails FakeSerialSystem::Details(const std::string& systemName) {
     const Device* device = Find(systemName);
     return device ? device->details : board::PortDetails{};

@@ -55,6 +55,10 @@ public:
     std::unique_ptr<board::SerialPort> CreatePort(const std::string& path) override;
     void Pause(std::chrono::milliseconds duration) override;
     board::PortDetails Details(const std::string& systemName) override;
+    // Break timers on the machine's one clock, which moves only by AdvanceClock.
+    std::unique_ptr<board::BreakTimer> CreateBreakTimer() override;
+    void AdvanceClock(std::chrono::milliseconds by) { clock_.Advance(by); }
+    bool makePending() const { return clock_.pending(); }
 
 private:
     class Port;
@@ -78,6 +82,7 @@ private:
     bool listedSet_ = false;
     std::vector<std::string> journal_;
     std::vector<std::string> commands_;
+    board::SteppedBreakTimer clock_;
 };
 
 } // namespace testsupport
