@@ -1,6 +1,9 @@
 #include "ui/step_list_model.h"
 
+#include "sequencer/interlocked_steps.h"
 #include "sequencer/sequencer.h"
+
+#include <QColor>
 
 #include <QString>
 
@@ -27,9 +30,40 @@ QVariant StepListModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::SizeHintRole:
         return kCellSize;
+    case Qt::ToolTipRole:
+        return profile_ ? RowHint(index.row()) : QVariant();
+    case Qt::ForegroundRole:
+        if (profile_ && sequencer::StepInterlock(sequencer_.rowText(static_cast<std::size_t>(
+                                                     index.row())),
+                                                 *profile_)) {
+            return QColor(0xff, 0x40, 0x40);
+        }
+        return {};
     default:
         return {};
     }
+}
+
+QVariant StepListModel::RowHint(int row) const {
+    const std::string& text = sequencer_.rowText(static_cast<std::size_t>(row));
+    QStringList lines;
+    if (const auto interlock = sequencer::StepInterlock(text, *profile_)) {
+        lines << QStringLiteral("Breaks an interlock, so it is not sent: %1")
+                     .arg(QString::fromStdString(profile_->Describe(*interlock)));
+    }
+    const std::vector<std::string> names = profile_->NamesOn(board::BitsOfPattern(
+        std::string_view(text.data(), std::min(text.size(), sequence::kRelayCount))));
+    QStringList on;
+    for (const std::string& name : names) {
+        on << QString::fromStdString(name);
+    }
+    if (!on.isEmpty()) {
+        lines.prepend(QStringLiteral("On: %1").arg(on.join(QStringLiteral(", "))));
+    }
+    if (lines.isEmpty()) {
+        return {};
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 Qt::ItemFlags StepListModel::flags(const QModelIndex& index) const {

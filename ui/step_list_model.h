@@ -3,6 +3,9 @@
 #include <QAbstractListModel>
 #include <QSize>
 
+namespace board {
+struct BoardProfile;
+}
 namespace sequencer {
 class Sequencer;
 }
@@ -24,12 +27,19 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Rows then show the names of the relays they switch on as their tooltip, and a row that
+    // breaks an interlock is marked. Not owned.
+    void SetProfile(const board::BoardProfile* profile) { profile_ = profile; }
+
     void SetRowCount(int count);
     void RowChanged(int row);
     void AllRowsChanged();
 
 private:
+    QVariant RowHint(int row) const;
+
     const sequencer::Sequencer& sequencer_;
+    const board::BoardProfile* profile_ = nullptr;
     int rows_ = 0;
 };
 

@@ -47,7 +47,8 @@ void RunTimer(QTimer* timer, bool on) {
 
 } // namespace
 
-TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent)
+TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent,
+               const QString& profilePath)
     : QMainWindow(parent), dialogs_(dialogs), system_(system), portHandling_(system),
       portWatch_(system, portHandling_), sequencer_(portHandling_, *this) {
     BuildControls();
@@ -64,14 +65,21 @@ TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent)
     Timer3->setInterval(1000);
     connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
     built_ = true;
-    portHandling_.SetStatusHandler(
-        [this](const board::BoardStatus& status) { ShowStatus(status); });
+    StartBoardProfile(profilePath);
+    portHandling_.SetStatusHandler([this](const board::BoardStatus& status) {
+        BoardStatusChanged(status);
+        ShowStatus(status);
+    });
     Guarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
     // The port handling outlives the controls' owner only briefly; it must not reach them.
     portHandling_.SetStatusHandler({});
+    portHandling_.guard().SetEventHandler({});
+    // Saves the counts of an end that did not pass through FormClose.
+    sequencer_.SetInterlocks(nullptr);
+    boardProfile_.reset();
     built_ = false;
 }
 
@@ -143,6 +151,7 @@ void TForm1::FormClose() {
     Timer3->stop();
     portHandling_.Send(board::kAllOffCommand);
     portHandling_.ClosePort();
+    boardProfile_->SaveCounts();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -153,6 +162,14 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // --- relay panel ---
 
 void TForm1::RelayButtonClick(int relay) {
+    if (const auto interlock = sequencer_.InterlockFor(relay)) {
+        // Nothing changes and nothing is sent; the user is told which relay holds the group.
+        const board::BoardProfile& profile = boardProfile_->profile();
+        ShowRefusal(QString::fromStdString(profile.Describe(*interlock) + " Switch " +
+                                           profile.Label(interlock->holder) + " off first."),
+                    relayButtons_[static_cast<std::size_t>(relay - 1)]);
+        return;
+    }
     Edit(QStringLiteral("Relay %1").arg(relay), [this, relay] { sequencer_.ToggleRelay(relay); });
 }
 
@@ -208,7 +225,10 @@ void TForm1::Button12Click() {
 // --- list, delay field and playback ---
 
 void TForm1::SpeedButton1Click() {
-    Guarded([this] { sequencer_.Start(); });
+    Guarded([this] {
+        CheckInterlockedSteps();
+        sequencer_.Start();
+    });
 }
 
 void TForm1::SpeedButton2Click() {
@@ -289,8 +309,14 @@ void TForm1::ShowStatus(const board::BoardStatus& status) {
     if (!built_) {
         return;
     }
-    Panel1->setText(QString::fromStdString(status.text()));
-    Panel1->setToolTip(QString::fromStdString(status.why()));
+    QString text = QString::fromStdString(status.text());
+    QString why = QString::fromStdString(status.why());
+    if (!wearWarning_.isEmpty()) {
+        text += QStringLiteral(" - wear warning");
+        why += QStringLiteral("\n") + wearWarning_;
+    }
+    Panel1->setText(text);
+    Panel1->setToolTip(why);
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(status.rgb()));
     Panel1->setPalette(palette);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/port_handling.h"
+#include "board/profile_session.h"
 #include "board/port_watch.h"
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -45,7 +47,9 @@ public:
     static constexpr int kRelayButtonTopOn = 50;
     static constexpr int kRelayButtonTopOff = 160;
 
-    TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent = nullptr);
+    // The board profiles are read from profilePath, or from the user's settings when empty.
+    TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent = nullptr,
+           const QString& profilePath = {});
     ~TForm1() override;
 
     sequencer::Sequencer& sequencer() { return sequencer_; }
@@ -54,6 +58,8 @@ public:
     const std::vector<board::SelectorEntry>& selectorEntries() const { return entries_; }
     Dialogs& dialogs() { return dialogs_; }
     StepHistory& history() { return *history_; }
+    // The open board's profile: names, interlocks, wear.
+    const board::ProfileSession& boardProfile() const { return *boardProfile_; }
 
     // --- handlers ---
     void FormCreate();
@@ -103,6 +109,8 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer(); // about once a second: ports that appear, a board that comes back
+    // the Board menu (tform1_board_menu.cpp)
+    void BoardSettingsClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -128,11 +136,22 @@ private:
     void BuildPortControls(QWidget* client);
     void BuildMenu();
     void BuildEditMenu();
+    void BuildBoardMenu();
     void BuildTimers();
     // in tform1_shortcuts.cpp: keys, tooltips and accessible names beside the controls
     void BuildShortcuts();
     void BuildHints();
     void ShowPortDetails();
+    static QString RelayButtonHint(int relay);
+
+    // the open board's profile, in tform1_board_menu.cpp
+    void StartBoardProfile(const QString& profilePath);
+    void BoardStatusChanged(const board::BoardStatus& status);
+    void ShowBoardProfile();
+    // A short message beside `near` and in the status panel's tooltip.
+    void ShowRefusal(const QString& message, QWidget* near);
+    // Throws, naming the first step that breaks an interlock.
+    void CheckInterlockedSteps();
 
     // The shared routine behind the sixteen relay buttons.
     void RelayButtonClick(int relay);
@@ -155,6 +174,8 @@ private:
     bool showingError_ = false;
     QString lastOpenName_; // the open dialog starts with the name chosen last time
     StepHistory* history_ = nullptr;
+    std::unique_ptr<board::ProfileSession> boardProfile_;
+    QString wearWarning_; // once per session, in the status panel from then on
 
     // The controls, named as the user-visible design names them.
     std::array<QLabel*, sequence::kRelayCount> lamps_{};             // Image3..Image18, by relay

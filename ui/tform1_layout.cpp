@@ -117,6 +117,7 @@ void TForm1::BuildControls() {
     BuildPortControls(client);
     BuildMenu();
     BuildEditMenu();
+    BuildBoardMenu();
     BuildTimers();
     BuildShortcuts();
     BuildHints();

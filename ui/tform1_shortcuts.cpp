@@ -101,11 +101,14 @@ void TForm1::BuildShortcuts() {
     }
 }
 
+QString TForm1::RelayButtonHint(int relay) {
+    return QStringLiteral("Switches relay %1 in the current step (up: on, down: off)").arg(relay);
+}
+
 void TForm1::BuildHints() {
     for (int relay = 1; relay <= 16; ++relay) {
         QPushButton* button = relayButtons_[static_cast<std::size_t>(relay - 1)];
-        button->setToolTip(
-            QStringLiteral("Switches relay %1 in the current step (up: on, down: off)").arg(relay));
+        button->setToolTip(RelayButtonHint(relay));
         lamps_[static_cast<std::size_t>(relay - 1)]->setToolTip(
             QStringLiteral("Relay %1: green when on, red when off").arg(relay));
     }

@@ -225,7 +225,7 @@ TEST_F(WindowLayoutTest, StepListHasOneColumnWiderThanItselfAndIsNotEditable) {
     EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
 }
 
-TEST_F(WindowLayoutTest, MenuHoldsFileEditAndHelpEntries) {
+TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
     auto* bar = Find<QMenuBar>("MainMenu1");
     ASSERT_NE(bar, nullptr);
     QStringList seen;
@@ -242,6 +242,7 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditAndHelpEntries) {
                                  "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
                                  "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
                                  "Copy steps=CopyStep1, Paste steps=PasteSteps1",
+                                 "Board: Board settings…=BoardSettings1",
                                  "Help: About us=Aboutus2"}));
 }
 
