@@ -25,7 +25,8 @@ std::optional<InterlockedStep> FirstInterlockedStep(const std::vector<std::strin
     return std::nullopt;
 }
 
-std::string InterlockedStepMessage(const InterlockedStep& step, const board::BoardProfile& profile) {
+std::string InterlockedStepMessage(const InterlockedStep& step,
+                                   const board::BoardProfile& profile) {
     return "Step " + std::to_string(step.row + 1) +
            " breaks an interlock: " + profile.Describe(step.interlock);
 }

@@ -110,10 +110,7 @@ board::BoardProfile BoardSettingsDialog::edited() const {
     for (int k = 1; k <= board::kProfileRelays; ++k) {
         board::RelayProfile& relay = result.relay(k);
         // A name is one line: the file holds it as one value.
-        relay.name = table_->item(k - 1, NameColumn)
-                         ->text()
-                         .simplified()
-                         .toStdString();
+        relay.name = table_->item(k - 1, NameColumn)->text().simplified().toStdString();
         const int group =
             static_cast<QComboBox*>(table_->cellWidget(k - 1, GroupColumn))->currentIndex();
         relay.group = group > 0 ? std::optional<int>(group - 1) : std::nullopt;

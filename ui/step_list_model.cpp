@@ -33,9 +33,8 @@ QVariant StepListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return profile_ ? RowHint(index.row()) : QVariant();
     case Qt::ForegroundRole:
-        if (profile_ && sequencer::StepInterlock(sequencer_.rowText(static_cast<std::size_t>(
-                                                     index.row())),
-                                                 *profile_)) {
+        if (profile_ && sequencer::StepInterlock(
+                            sequencer_.rowText(static_cast<std::size_t>(index.row())), *profile_)) {
             return QColor(0xff, 0x40, 0x40);
         }
         return {};

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "board/port_handling.h"
-#include "board/profile_session.h"
 #include "board/port_watch.h"
+#include "board/profile_session.h"
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/view.h"

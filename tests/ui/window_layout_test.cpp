@@ -237,13 +237,13 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
         }
         seen.append(QString(menu->text()).remove('&') + ": " + entries.join(", "));
     }
-    EXPECT_EQ(seen, QStringList({"File: New=New1, Open=Open1, Save=Save1, Close=Close1",
-                                 "Edit: Undo=Undo1, Redo=Redo1, =, Duplicate step=DuplicateStep1, "
-                                 "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
-                                 "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
-                                 "Copy steps=CopyStep1, Paste steps=PasteSteps1",
-                                 "Board: Board settings…=BoardSettings1",
-                                 "Help: About us=Aboutus2"}));
+    EXPECT_EQ(seen,
+              QStringList({"File: New=New1, Open=Open1, Save=Save1, Close=Close1",
+                           "Edit: Undo=Undo1, Redo=Redo1, =, Duplicate step=DuplicateStep1, "
+                           "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
+                           "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
+                           "Copy steps=CopyStep1, Paste steps=PasteSteps1",
+                           "Board: Board settings…=BoardSettings1", "Help: About us=Aboutus2"}));
 }
 
 TEST_F(WindowLayoutTest, AboutUsChangesNothing) {
