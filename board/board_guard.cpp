@@ -91,7 +91,8 @@ void BoardGuard::SendPattern(const BoardCommand& command, RelayBits bits) {
                 makeAt = std::max(makeAt, due);
                 const char letter = GroupLetter(*group);
                 if (groups.find(letter) == std::string::npos) {
-                    groups += groups.empty() ? std::string(1, letter) : std::string(", ") + letter;
+                    groups +=
+                        groups.empty() ? std::string(1, letter) : std::string(" and ") + letter;
                 }
             }
         }
@@ -102,7 +103,8 @@ void BoardGuard::SendPattern(const BoardCommand& command, RelayBits bits) {
         return;
     }
     const milliseconds delay = makeAt - now;
-    const std::string breakNote = std::to_string(delay.count()) + " ms break, group " + groups;
+    const std::string breakNote = std::to_string(delay.count()) + " ms break in group" +
+                                  (groups.size() > 1 ? "s " : " ") + groups;
     const BoardCommand first = CommandOfBits(static_cast<RelayBits>(bits & ~waiting));
     const bool firstOut = Put(first);
     Emit({GuardEvent::Kind::Break, first, milliseconds(0), "break-before-make: " + breakNote,

@@ -20,9 +20,16 @@ QString RelayKey(int relay, const char* field) {
     return QStringLiteral("relay%1/%2").arg(relay).arg(QLatin1String(field));
 }
 
+// A value as written: QSettings reads an unquoted one with commas as a list.
+QString Text(const QVariant& value) {
+    return value.typeId() == QMetaType::QStringList
+               ? value.toStringList().join(QStringLiteral(", "))
+               : value.toString();
+}
+
 std::optional<long long> WholeNumber(const QVariant& value, long long min, long long max) {
     bool ok = false;
-    const long long n = value.toString().trimmed().toLongLong(&ok);
+    const long long n = Text(value).trimmed().toLongLong(&ok);
     if (!ok || n < min || n > max) {
         return std::nullopt;
     }
@@ -38,7 +45,7 @@ std::optional<QString> ReadGroup(const QSettings& settings, BoardProfile& profil
         const QVariant value = settings.value(key);
         const QString shown = QString(key).replace(QLatin1Char('/'), QLatin1Char('\\'));
         const auto bad = [&](const QString& want) {
-            return QStringLiteral("%1=%2: %3").arg(shown, value.toString(), want);
+            return QStringLiteral("%1=%2: %3").arg(shown, Text(value), want);
         };
         if (key == QLatin1String("ratedOperations")) {
             const auto n = WholeNumber(value, 1, 1'000'000'000'000LL);
@@ -58,9 +65,9 @@ std::optional<QString> ReadGroup(const QSettings& settings, BoardProfile& profil
             RelayProfile& relay = profile.relay(r.captured(1).toInt());
             const QString field = r.captured(2);
             if (field == QLatin1String("name")) {
-                relay.name = value.toString().toStdString();
+                relay.name = Text(value).toStdString();
             } else if (field == QLatin1String("group")) {
-                const QString letter = value.toString().trimmed();
+                const QString letter = Text(value).trimmed();
                 if (letter.isEmpty()) {
                     relay.group.reset();
                 } else if (letter.size() != 1 || !GroupOfLetter(letter.at(0).toLatin1())) {

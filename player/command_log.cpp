@@ -4,6 +4,14 @@
 
 namespace player {
 
+namespace {
+// A note is free text: no comma or quote may split the column.
+QByteArray NoteField(QString note) {
+    note.replace(QLatin1Char(','), QLatin1Char(';')).replace(QLatin1Char('"'), QLatin1Char('\''));
+    return note.toUtf8();
+}
+} // namespace
+
 std::optional<QString> CommandLog::Open(const QString& path) {
     file_.setFileName(path);
     // Unbuffered: each line is handed to the system as it is written, and a failure is seen
@@ -30,8 +38,11 @@ void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs
         line += Milliseconds(*sentMs);
     }
     line += ',';
-    if (sentMs && played.tick) {
-        line += Milliseconds(*sentMs - static_cast<double>(*played.tick * kTickMs));
+    if (const std::optional<long> planned = played.plannedMs(); sentMs && planned) {
+        line += Milliseconds(*sentMs - static_cast<double>(*planned));
+    }
+    if (!played.note.empty()) {
+        line += ',' + NoteField(QString::fromStdString(played.note));
     }
     Append(line + '\n');
 }
@@ -40,10 +51,7 @@ void CommandLog::WriteNotSent(const PlayedCommand& played, const QString& note) 
     if (!file_.isOpen()) {
         return;
     }
-    // A note is free text: no comma or quote may split the column.
-    QString text = note;
-    text.replace(QLatin1Char(','), QLatin1Char(';')).replace(QLatin1Char('"'), QLatin1Char('\''));
-    Append(PlannedColumns(played) + ",,," + text.toUtf8() + '\n');
+    Append(PlannedColumns(played) + ",,," + NoteField(note) + '\n');
 }
 
 void CommandLog::Append(const QByteArray& line) {

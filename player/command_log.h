@@ -13,6 +13,7 @@ namespace player {
 // "pass,row,command,planned_ms,sent_ms,late_ms[,note]". Times are milliseconds from the start;
 // a dry run leaves sent and late empty, and so does a stop from outside for planned and late.
 // A command that did not reach the port has no sent or late time and a note says so.
+// A note also says what an interlock did: a break, the make after it, a refusal (nothing sent).
 class CommandLog {
 public:
     // Nothing on success, the reason otherwise.

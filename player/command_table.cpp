@@ -19,10 +19,20 @@ QByteArray PlannedColumns(const PlayedCommand& played) {
         line += QByteArray::number(static_cast<qulonglong>(*played.row));
     }
     line += ',' + CommandHex(played.command) + ',';
-    if (played.tick) {
-        line += QByteArray::number(static_cast<qlonglong>(*played.tick) * kTickMs);
+    if (const std::optional<long> planned = played.plannedMs()) {
+        line += QByteArray::number(static_cast<qlonglong>(*planned));
     }
     return line;
+}
+
+QByteArray CsvField(const std::string& text) {
+    QByteArray field = QByteArray::fromStdString(text);
+    if (field.contains(',') || field.contains('"') || field.contains('\n') ||
+        field.contains('\r')) {
+        field.replace('"', "\"\"");
+        field = '"' + field + '"';
+    }
+    return field;
 }
 
 QByteArray Milliseconds(double ms) {

@@ -16,6 +16,9 @@ QByteArray CommandHex(const board::BoardCommand& command);
 QByteArray PlannedColumns(const PlayedCommand& played);
 inline constexpr char kPlannedHeader[] = "pass,row,command,planned_ms";
 
+// A CSV field: quoted when it holds a comma, a quote or a line break.
+QByteArray CsvField(const std::string& text);
+
 // Milliseconds with three decimals (microseconds), as the log writes them.
 QByteArray Milliseconds(double ms);
 

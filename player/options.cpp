@@ -60,6 +60,11 @@ struct Parser {
     QCommandLineOption dryRun{
         QStringLiteral("dry-run"),
         QStringLiteral("Open no port: print each command and its planned time instead.")};
+    QCommandLineOption profile{
+        QStringLiteral("profile"),
+        QStringLiteral("Read the board profiles (relay names, interlocks, wear counts) from FILE "
+                       "instead of the user's settings, and count into it."),
+        QStringLiteral("FILE")};
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
 
@@ -67,7 +72,7 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("Plays a relay sequence file on the relay board, with the same timing "
                            "as the window's START."));
-        parser.addOptions({port, repeat, times, hold, listPorts, log, dryRun});
+        parser.addOptions({port, repeat, times, hold, listPorts, log, dryRun, profile});
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The sequence file to play."));
     }
@@ -109,6 +114,7 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     options.hold = p.parser.isSet(p.hold);
     options.logPath = p.parser.value(p.log);
     options.dryRun = p.parser.isSet(p.dryRun);
+    options.profilePath = p.parser.value(p.profile);
     const bool repeat = p.parser.isSet(p.repeat);
     if (p.parser.isSet(p.times)) {
         bool ok = false;

@@ -17,6 +17,7 @@ struct PlayOptions {
     bool listPorts = false;
     QString logPath; // empty: no log
     bool dryRun = false;
+    QString profilePath; // empty: the board profiles in the user's settings
 };
 
 // Not an error: --help or --version; the text goes to standard output.

@@ -1,6 +1,8 @@
 #include "player/relay_play.h"
 
 #include "board/port_handling.h"
+#include "board/profile_session.h"
+#include "board/profile_store.h"
 #include "player/command_log.h"
 #include "player/command_table.h"
 #include "player/play_on_clock.h"
@@ -8,6 +10,7 @@
 #include "player/progress_line.h"
 #include "player/show_player.h"
 #include "player/show_timeline.h"
+#include "sequencer/interlocked_steps.h"
 #include "sequencer/sequence_store.h"
 #include "sequencer/termination_signals.h"
 
@@ -39,11 +42,23 @@ int OutputFailure(std::FILE* err) {
     return kExitOutput;
 }
 
-// Where the commands of a dry run go.
-class NoPort final : public board::CommandSink {
+// Where the commands of a dry run go: through a guard of their own, so the breaks show.
+class DryGuard final : public board::CommandSink {
 public:
-    void Send(const board::BoardCommand&) override {}
+    explicit DryGuard(board::BoardGuard& guard) : guard_(guard) {}
+    void Send(const board::BoardCommand& command) override { guard_.Send(command); }
+
+private:
+    board::BoardGuard& guard_;
 };
+
+QByteArray NamesOn(const board::BoardProfile& profile, const board::BoardCommand& command) {
+    std::string names;
+    for (const std::string& name : profile.NamesOn(board::BitsOfCommand(command).value_or(0))) {
+        names += (names.empty() ? "" : "; ") + name;
+    }
+    return CsvField(names);
+}
 
 std::optional<board::PortChoice> ChosenPort(const PlayOptions& options,
                                             board::SerialSystem& system) {
@@ -68,19 +83,28 @@ int FinishLog(CommandLog& log, std::FILE* err, int code) {
     return code;
 }
 
-int DryRun(const PlayOptions& options, std::vector<std::string> steps, CommandLog& log,
-           std::FILE* out, std::FILE* err) {
-    NoPort nowhere;
-    std::fprintf(out, "%s\n", kPlannedHeader);
+int DryRun(const PlayOptions& options, std::vector<std::string> steps,
+           const board::BoardProfile& profile, CommandLog& log, std::FILE* out, std::FILE* err) {
+    // Counts of a dry run go nowhere; its clock moves 50 ms a tick without waiting.
+    board::BoardProfile scratch = profile;
+    board::SteppedBreakTimer clock;
+    board::BoardGuard guard([](const board::BoardCommand&) { return true; }, clock);
+    guard.SetProfile(&scratch);
+    guard.PortOpened();
+    DryGuard nowhere(guard);
+    std::fprintf(out, "%s,note,names\n", kPlannedHeader);
     std::fflush(out);
     ShowPlayer show(
         nowhere, {options.times, options.hold},
         [&](const PlayedCommand& played) {
-            std::fprintf(out, "%s\n", PlannedColumns(played).constData());
+            std::fprintf(out, "%s,%s,%s\n", PlannedColumns(played).constData(),
+                         CsvField(played.note).constData(),
+                         NamesOn(profile, played.command).constData());
             std::fflush(out);
             log.Write(played, std::nullopt);
         },
         StepErrors(err));
+    show.ReportFrom(guard);
     show.Load(std::move(steps));
     try {
         show.Begin();
@@ -89,8 +113,11 @@ int DryRun(const PlayOptions& options, std::vector<std::string> steps, CommandLo
         return FinishLog(log, err, kExitRefused);
     }
     while (show.state() == ShowState::Playing && !log.failed() && !OutputFailed(out, err)) {
+        clock.Advance(std::chrono::milliseconds(kTickMs));
         show.Tick();
     }
+    // A make that waits after the last step (held) still comes.
+    clock.Advance(std::chrono::milliseconds(board::kMaxBreakMs));
     std::fflush(out);
     if (OutputFailed(out, err)) {
         (void)log.Close();
@@ -122,11 +149,29 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
             return kExitRefused;
         }
     }
+    const std::optional<board::PortChoice> port = ChosenPort(options, system);
+    // The board's profile, by the port it is on; none without a port.
+    const board::ProfileStore store(
+        options.profilePath.isEmpty() ? board::ProfileStore::DefaultPath() : options.profilePath);
+    QString boardKey;
+    board::BoardProfile profile;
+    if (port) {
+        boardKey = board::BoardKey(*port, system.Details(port->name));
+        board::LoadedProfile stored = store.Load(boardKey);
+        if (stored.problem) {
+            Say(err, *stored.problem);
+            return FinishLog(log, err, kExitRefused);
+        }
+        profile = std::move(stored.profile);
+    }
+    if (const auto step = sequencer::FirstInterlockedStep(loaded.steps, profile)) {
+        Say(err, QString::fromStdString(sequencer::InterlockedStepMessage(*step, profile)));
+        return FinishLog(log, err, kExitRefused);
+    }
     if (options.dryRun) {
-        return DryRun(options, std::move(loaded.steps), log, out, err);
+        return DryRun(options, std::move(loaded.steps), profile, log, out, err);
     }
 
-    const std::optional<board::PortChoice> port = ChosenPort(options, system);
     if (!port) {
         Say(err, QStringLiteral("The system lists no serial port; name one with --port."));
         return FinishLog(log, err, kExitRefused);
@@ -137,6 +182,11 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
         Say(err, PortProblem(*port, ports.status()));
         return FinishLog(log, err, kExitRefused);
     }
+    // Counts go into the profile, saved at most every 10 s and at the end.
+    board::ProfileSession session(
+        store, ports.guard(), [err](const QString& problem) { Say(err, problem); },
+        [err](const QString& warning) { Say(err, warning); });
+    session.UseBoard(boardKey);
     bool portFailed = false;
     ports.SetStatusHandler([&portFailed](const board::BoardStatus& status) {
         portFailed = portFailed || !status.found;
@@ -149,19 +199,21 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
 
     // From here on a signal ends the show the way closing the window does.
     sequencer::TerminationSignals stopSignals;
-    ShowTimeline timeline(
-        [&log](const PlayedCommand& played, double sentMs) { log.Write(played, sentMs); });
+    ShowTimeline timeline([&log](const PlayedCommand& played, std::optional<double> sentMs) {
+        log.Write(played, sentMs);
+    });
     // A command sent after the port failed went nowhere: it has no time and is not counted.
     ShowPlayer show(
         ports, {options.times, options.hold},
         [&](const PlayedCommand& played) {
-            if (ports.IsOpen()) {
+            if (ports.IsOpen() || played.refused) {
                 timeline.Record(played);
             } else {
                 log.WriteNotSent(played, QStringLiteral("not sent: the port had failed"));
             }
         },
         StepErrors(err));
+    show.ReportFrom(ports.guard());
     show.Load(std::move(loaded.steps));
     std::unique_ptr<ProgressLine> progress;
     if (ProgressLine::Wanted(err)) {
@@ -182,6 +234,8 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     show.Stop();
     ports.ClosePort();
     ports.SetStatusHandler({});
+    ports.guard().SetEventHandler({});
+    session.SaveCounts();
     if (OutputFailed(out, err)) {
         (void)log.Close();
         return OutputFailure(err);

@@ -118,15 +118,36 @@ void ShowPlayer::Forward(const board::BoardCommand& command) {
     if (!live_) {
         return;
     }
+    lastPlanned_ = {CurrentPass(), sequencer_.currentRow() + 1, command, tick_};
     port_.Send(command);
-    played_({CurrentPass(), sequencer_.currentRow() + 1, command, tick_});
+    if (!guarded_) {
+        played_(lastPlanned_);
+    }
 }
 
 void ShowPlayer::SendOff(int pass, std::optional<long> tick) {
+    lastPlanned_ = {pass, std::nullopt, board::kAllOffCommand, tick};
     port_.Send(board::kAllOffCommand);
-    if (live_) {
-        played_({pass, std::nullopt, board::kAllOffCommand, tick});
+    if (live_ && !guarded_) {
+        played_(lastPlanned_);
     }
+}
+
+void ShowPlayer::ReportFrom(board::BoardGuard& guard) {
+    guarded_ = true;
+    guard.SetEventHandler([this](const board::GuardEvent& event) { Guarded(event); });
+}
+
+void ShowPlayer::Guarded(const board::GuardEvent& event) {
+    if (!live_) {
+        return;
+    }
+    PlayedCommand played = lastPlanned_;
+    played.command = event.command;
+    played.delayMs = static_cast<long>(event.delay.count());
+    played.note = event.note;
+    played.refused = event.kind == board::GuardEvent::Kind::Refused;
+    played_(played);
 }
 
 } // namespace player

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_command.h"
+#include "board/board_guard.h"
 #include "board/command_sink.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/view.h"
@@ -23,6 +24,14 @@ struct PlayedCommand {
     std::optional<std::size_t> row; // the step, counted from 1; none for "off//"
     board::BoardCommand command{};
     std::optional<long> tick; // its tick on the grid (0 = the start); none for a stop by signal
+    // A make that waited for an interlock group's break: this long after its tick.
+    long delayMs = 0;
+    std::string note = {}; // the guard's: a break, a make, a refusal
+    bool refused = false;  // stopped by an interlock: nothing went out
+    // tick * 50 + delayMs; none without a tick.
+    std::optional<long> plannedMs() const {
+        return tick ? std::optional<long>(*tick * kTickMs + delayMs) : std::nullopt;
+    }
     bool operator==(const PlayedCommand&) const = default;
 };
 
@@ -58,6 +67,9 @@ public:
     ShowState Tick();
     // A stop from outside (a signal): "off//" now, off the grid. Nothing once Finished.
     void Stop();
+    // The port's commands pass this guard: what is reported is what it did with them (a break,
+    // a make after it, a refusal), not what the engine asked for.
+    void ReportFrom(board::BoardGuard& guard);
 
     ShowState state() const { return state_; }
     long tick() const { return tick_; }
@@ -72,6 +84,7 @@ private:
     class WrapWatch;
 
     void Forward(const board::BoardCommand& command);
+    void Guarded(const board::GuardEvent& event);
     void SendOff(int pass, std::optional<long> tick);
     int CurrentPass() const { return passesDone_ + 1 + (wrappedInTick_ ? 1 : 0); }
     bool MorePassesAfterThis() const;
@@ -84,6 +97,8 @@ private:
     std::unique_ptr<WrapWatch> wrapWatch_;
     sequencer::Sequencer sequencer_;
     bool live_ = false;
+    bool guarded_ = false;
+    PlayedCommand lastPlanned_; // what the last command sent stood for, for its guard's report
     bool inTick_ = false;
     bool wrappedInTick_ = false;
     long tick_ = 0;

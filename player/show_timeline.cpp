@@ -26,11 +26,17 @@ QString Lateness::SummaryLine() const {
 }
 
 void ShowTimeline::Record(const PlayedCommand& played) {
+    if (played.refused) {
+        if (stamped_) {
+            stamped_(played, std::nullopt);
+        }
+        return;
+    }
     // Taken after the port had the bytes: the time the command left.
     const double sentMs = ElapsedMs();
-    lateness_.AddCommand(
-        played.tick ? std::optional<double>(sentMs - static_cast<double>(*played.tick * kTickMs))
-                    : std::nullopt);
+    const std::optional<long> planned = played.plannedMs();
+    lateness_.AddCommand(planned ? std::optional<double>(sentMs - static_cast<double>(*planned))
+                                 : std::nullopt);
     if (stamped_) {
         stamped_(played, sentMs);
     }

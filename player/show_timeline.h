@@ -37,7 +37,8 @@ private:
 // Stamps each command as it leaves, against the moment of the start.
 class ShowTimeline {
 public:
-    using Stamped = std::function<void(const PlayedCommand&, double sentMs)>;
+    // sentMs is none for a command that was refused.
+    using Stamped = std::function<void(const PlayedCommand&, std::optional<double> sentMs)>;
     explicit ShowTimeline(Stamped stamped) : stamped_(std::move(stamped)) {}
 
     void Start() { clock_.start(); }

@@ -160,7 +160,7 @@ TEST(BoardGuardTest, ChangeWithinAGroupSendsBothOffThenTheNewPatternAfterTheBrea
     EXPECT_EQ(rig.sent[3].at - rig.sent[2].at, milliseconds(200));
     EXPECT_EQ(rig.events.back().kind, GuardEvent::Kind::Make);
     EXPECT_EQ(rig.events.back().delay, milliseconds(200));
-    EXPECT_EQ(rig.events.back().note, "make after 200 ms break, group A");
+    EXPECT_EQ(rig.events.back().note, "make after 200 ms break in group A");
 }
 
 TEST(BoardGuardTest, APatternWithTwoRelaysOfAGroupIsRefusedAndNamesThem) {

@@ -162,7 +162,11 @@ TEST_F(RelayPlayProcess, ADryRunPrintsWhatARealRunLogsAndOpensNoPort) {
     for (const QString& line : ReadLines(log)) {
         planned << line.section(QLatin1Char(','), 0, 3);
     }
-    EXPECT_EQ(dry.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), planned);
+    QStringList printed;
+    for (const QString& line : dry.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        printed << line.section(QLatin1Char(','), 0, 3);
+    }
+    EXPECT_EQ(printed, planned);
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(board.received().empty());
 }
