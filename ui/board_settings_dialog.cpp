@@ -26,6 +26,7 @@ BoardSettingsDialog::BoardSettingsDialog(const QString& boardKey,
                                        QStringLiteral("Interlock group"),
                                        QStringLiteral("Switch count")});
     table_->verticalHeader()->hide();
+    table_->setWordWrap(false);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int k = 1; k <= board::kProfileRelays; ++k) {
@@ -78,7 +79,7 @@ BoardSettingsDialog::BoardSettingsDialog(const QString& boardKey,
         QStringLiteral("Break times of the groups are set in the profile file (groupA\\breakMs)."),
         this));
     layout->addWidget(buttons);
-    resize(640, 560);
+    resize(720, 600);
     ShowCounts();
 }
 
@@ -92,6 +93,7 @@ void BoardSettingsDialog::ShowCounts() {
                           .arg(rated)
                           .arg(rated > 0 ? count * 100 / rated : 0));
     }
+    table_->resizeColumnToContents(CountColumn);
 }
 
 void BoardSettingsDialog::ResetSelectedCount() {

@@ -54,7 +54,12 @@ void TForm1::StartBoardProfile(const QString& profilePath) {
 }
 
 void TForm1::BoardStatusChanged(const board::BoardStatus& status) {
-    if (!boardProfile_ || !status.found) {
+    if (!boardProfile_) {
+        return;
+    }
+    // The settings are for the open port's board.
+    findChild<QAction*>(QStringLiteral("BoardSettings1"))->setEnabled(status.found);
+    if (!status.found) {
         return;
     }
     const board::PortChoice& port = portHandling_.currentPort();
@@ -73,7 +78,6 @@ void TForm1::ShowBoardProfile() {
         button->setToolTip(name.isEmpty() ? RelayButtonHint(relay) : name);
         button->setAccessibleName(name);
     }
-    findChild<QAction*>(QStringLiteral("BoardSettings1"))->setEnabled(boardProfile_->hasBoard());
     stepModel_->AllRowsChanged();
 }
 
