@@ -9,7 +9,39 @@ namespace sequencer {
 namespace {
 using Kind = ListChange::RowChange::Kind;
 
-void Forward(ListChange::RowChange& c, StepList& list) {
+// Carries a row index through the row changes: it follows its step, and when its step goes,
+// it lands on the one before it (the new first one when it was first), so what comes next is
+// what would have come after the step that went.
+class Follower {
+public:
+    explicit Follower(std::size_t* row) : row_(row) {}
+    void Inserted(std::size_t at) {
+        if (row_ != nullptr && at <= *row_) {
+            ++*row_;
+        }
+    }
+    void Erased(std::size_t at) {
+        if (row_ != nullptr && at <= *row_ && *row_ > 0) {
+            --*row_;
+        }
+    }
+    void Swapped(std::size_t at) {
+        if (row_ != nullptr && (*row_ == at || *row_ == at + 1)) {
+            *row_ = *row_ == at ? at + 1 : at;
+        }
+    }
+    // After any change: a row beyond the end lands on the last one.
+    void Within(const StepList& list) {
+        if (row_ != nullptr && *row_ >= list.count()) {
+            *row_ = list.count() - 1;
+        }
+    }
+
+private:
+    std::size_t* row_;
+};
+
+void Forward(ListChange::RowChange& c, StepList& list, Follower& follow) {
     switch (c.kind) {
     case Kind::Text:
         list.SetText(c.row, c.after.front());
@@ -19,20 +51,24 @@ void Forward(ListChange::RowChange& c, StepList& list) {
         break;
     case Kind::Insert:
         list.Insert(c.row, c.after.front());
+        follow.Inserted(c.row);
         break;
     case Kind::Erase:
         list.Erase(c.row);
+        follow.Erased(c.row);
         break;
     case Kind::Swap:
         list.Swap(c.row);
+        follow.Swapped(c.row);
         break;
     case Kind::Replace:
         list.ExchangeRows(c.before);
         break;
     }
+    follow.Within(list);
 }
 
-void Backward(ListChange::RowChange& c, StepList& list) {
+void Backward(ListChange::RowChange& c, StepList& list, Follower& follow) {
     switch (c.kind) {
     case Kind::Text:
         list.SetText(c.row, c.before.front());
@@ -46,17 +82,21 @@ void Backward(ListChange::RowChange& c, StepList& list) {
         break;
     case Kind::Insert:
         list.Erase(c.row);
+        follow.Erased(c.row);
         break;
     case Kind::Erase:
         list.Insert(c.row, c.before.front());
+        follow.Inserted(c.row);
         break;
     case Kind::Swap:
         list.Swap(c.row);
+        follow.Swapped(c.row);
         break;
     case Kind::Replace:
         list.ExchangeRows(c.before);
         break;
     }
+    follow.Within(list);
 }
 
 // What the allocator takes for a block: a header, rounded to 16 bytes, at least 32.
@@ -79,15 +119,17 @@ std::size_t TextBytes(const std::vector<std::string>& texts) {
 }
 } // namespace
 
-void ListChange::Undo(StepList& list) {
+void ListChange::Undo(StepList& list, std::size_t* followed) {
+    Follower follow(followed);
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-        Backward(*it, list);
+        Backward(*it, list, follow);
     }
 }
 
-void ListChange::Redo(StepList& list) {
+void ListChange::Redo(StepList& list, std::size_t* followed) {
+    Follower follow(followed);
     for (RowChange& change : changes_) {
-        Forward(change, list);
+        Forward(change, list, follow);
     }
 }
 

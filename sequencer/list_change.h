@@ -35,9 +35,10 @@ public:
     void Add(RowChange change) { changes_.push_back(std::move(change)); }
 
     // Puts the list back as it was before, or as it was after; the current row is left to
-    // the caller.
-    void Undo(StepList& list);
-    void Redo(StepList& list);
+    // the caller. A `followed` row index moves with its step, or onto the step that takes
+    // its place when its own goes.
+    void Undo(StepList& list, std::size_t* followed = nullptr);
+    void Redo(StepList& list, std::size_t* followed = nullptr);
 
     // Whether this only rewrote one row's text, and which.
     bool RewritesOneRow(std::size_t& row) const;

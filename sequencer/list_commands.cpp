@@ -68,7 +68,13 @@ void Sequencer::ReplaceSteps(std::vector<std::string> steps) {
     if (oldCurrent != steps_.current()) {
         view_.CurrentRowChanged(steps_.current());
     }
-    SelectionAction();
+    // The stale editing state must not overwrite the first loaded step; but opening a show
+    // to edit it switches no relay.
+    if (playing_) {
+        SelectionAction();
+    } else {
+        LoadCurrentRow();
+    }
 }
 
 } // namespace sequencer

@@ -39,7 +39,11 @@ void Sequencer::Stop() {
     SetCountdownText("0");
     SetPlaying(false);
     try {
-        SetCurrentRow(0);
+        // The first step is shown, but not sent: the board gets only "off//", so no relay
+        // switches on on the way to all off.
+        if (MoveCurrentRow(0)) {
+            LoadCurrentRow();
+        }
     } catch (...) {
         // Stop must switch the relays off even when the first row cannot be read.
         elapsedSeconds_ = 0;

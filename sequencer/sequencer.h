@@ -102,8 +102,10 @@ public:
     void Clear();
     // File > New, but for the caption, which the window owns.
     void New();
-    // A loaded file: the list becomes `steps` (at least one row is kept), row 0 current,
-    // and the selection action runs on it. Playback, if running, goes on without a reload.
+    // A loaded file: the list becomes `steps` (at least one row is kept) and row 0 current.
+    // While playing, the selection action runs on it, so the board plays the current row;
+    // idle, row 0 is only loaded into the editing state, and nothing is sent. Playback, if
+    // running, goes on without a reload.
     void ReplaceSteps(std::vector<std::string> steps);
 
     // --- steps in the middle of the list ---
@@ -126,7 +128,8 @@ public:
     // Puts the rows back exactly as they were before `change` (or after it, for Redo) and
     // makes the row that was current then current again. The editing state is loaded from
     // that row without sending and without rewriting it; a row too short to read loads as
-    // far as it reads. Playback, if running, goes on over the list; its count stays.
+    // far as it reads. While playing, the playing step stays current instead (the one before
+    // it when its row goes), so the next step is the one after it; the count stays.
     // A Replace in `change` swaps its rows with the list's, so `change` changes too.
     void UndoChange(ListChange& change);
     void RedoChange(ListChange& change);

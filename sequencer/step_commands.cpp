@@ -102,12 +102,16 @@ void Sequencer::RedoChange(ListChange& change) {
 void Sequencer::Restore(ListChange& change, bool undo) {
     const std::size_t oldCount = steps_.count();
     const std::size_t oldCurrent = steps_.current();
+    // While playing, the current row is the step on the board, so it stays with that step.
+    std::size_t playingStep = oldCurrent;
+    std::size_t* followed = playing_ ? &playingStep : nullptr;
     if (undo) {
-        change.Undo(steps_);
+        change.Undo(steps_, followed);
     } else {
-        change.Redo(steps_);
+        change.Redo(steps_, followed);
     }
-    const std::size_t wanted = undo ? change.currentBefore() : change.currentAfter();
+    const std::size_t wanted =
+        playing_ ? playingStep : (undo ? change.currentBefore() : change.currentAfter());
     steps_.SetCurrent(std::min(wanted, steps_.count() - 1));
     ShowRowsMoved(oldCount);
     if (steps_.current() != oldCurrent) {

@@ -163,10 +163,29 @@ TEST_F(ListCommandsTest, ReplacingTheStepsSelectsTheFirstAndLeavesTheCountRunnin
 
 TEST_F(ListCommandsTest, ReplacingWithNoStepsKeepsTheDefaultStep) {
     ThreeSteps(2);
+    Forget();
     seq.ReplaceSteps({});
     EXPECT_EQ(seq.steps().rows(), std::vector<std::string>{kDefault});
     EXPECT_EQ(seq.currentRow(), 0u);
-    EXPECT_EQ(Sends(), (std::vector<std::string>{kAllOffSend}));
+    EXPECT_TRUE(Sends().empty());
+}
+
+// Opening a show to edit it switches no relay, yet the stale editing state cannot overwrite
+// the first loaded step: it holds that step now, rewritten in normal form like a selection.
+TEST_F(ListCommandsTest, ReplacingWhileIdleLoadsTheFirstStepWithoutSending) {
+    ThreeSteps(2);
+    Forget();
+    const std::vector<std::string> loaded{"0001000000000000 - 0012    ", Step(Pattern({5}), 6)};
+
+    seq.ReplaceSteps(loaded);
+
+    EXPECT_TRUE(Sends().empty());
+    EXPECT_EQ(seq.currentRow(), 0u);
+    EXPECT_EQ(seq.rowText(0), Step(Pattern({4}), 12));
+    ExpectEditingStateShows(Pattern({4}), "12");
+    seq.ToggleRelay(1);
+    EXPECT_EQ(seq.rowText(0), Step(Pattern({1, 4}), 12));
+    EXPECT_EQ(seq.rowText(1), loaded[1]);
 }
 
 } // namespace

@@ -203,7 +203,9 @@ TEST_P(StopTest, SelectsTheFirstStepThenSwitchesAllOff) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopTest,
                          testing::Values(StopCase{1, 0, {"send off//"}},
-                                         StopCase{4, 2, {SendOf(Pattern({1})), "send off//"}}));
+                                         // The first step is shown, never sent: no relay
+                                         // switches on on the way to all off.
+                                         StopCase{4, 2, {"send off//"}}));
 
 TEST_F(PlaybackTest, StartDuringPlaybackStartsOver) {
     ThreeSteps();

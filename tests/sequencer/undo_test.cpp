@@ -76,7 +76,7 @@ std::vector<CommandCase> Commands() {
          [](S& s) { s.ReplaceSteps({Step(Pattern({9}), 4)}); },
          {Step(Pattern({9}), 4)},
          0,
-         {Pattern({9})}},
+         {}},
         {"duplicate",
          1,
          [](S& s) { s.DuplicateStep(); },
@@ -268,12 +268,72 @@ TEST_F(UndoTest, UndoDuringPlaybackKeepsPlayingAndTheCount) {
     EXPECT_EQ(seq.stepCountdown(), countdown);
     EXPECT_EQ(seq.steps().rows(), kRows);
     EXPECT_TRUE(sink.sent.empty());
-    // Playback goes on over the restored list from the restored row.
+    // The step that plays, B, stays current where the restored row A pushed it, and
+    // playback goes on with the step after it.
+    EXPECT_EQ(seq.currentRow(), 1u);
     for (long t = 0; t < countdown; ++t) {
         seq.StepTick();
     }
-    EXPECT_EQ(seq.currentRow(), 1u);
-    EXPECT_EQ(Sends(), std::vector<std::string>{SendOf(Pattern({2}))});
+    EXPECT_EQ(seq.currentRow(), 2u);
+    EXPECT_EQ(Sends(), std::vector<std::string>{SendOf(Pattern({3}))});
+}
+
+struct PlayingUndoCase {
+    const char* name;
+    std::size_t playing; // the row made current (and sent) during playback before the edit
+    std::function<void(sequencer::Sequencer&)> edit; // done on that row, then undone
+    std::size_t currentAfterUndo;
+    std::size_t currentAfterRedo;
+};
+
+// Undo and redo during playback never move the step on the board: it stays current, follows
+// rows inserted or removed before it, and gives way to its neighbour when its own row goes.
+TEST_F(UndoTest, DuringPlaybackTheStepOnTheBoardStaysCurrent) {
+    using S = sequencer::Sequencer;
+    const std::vector<PlayingUndoCase> cases{
+        {"relay on the playing step", 1, [](S& s) { s.ToggleRelay(9); }, 1, 1},
+        {"insert before it", 1,
+         [](S& s) {
+             s.SetCurrentRow(0);
+             s.InsertEmptyStep();
+             s.SetCurrentRow(2);
+         },
+         1, 2},
+        {"delete before it", 2,
+         [](S& s) {
+             s.SetCurrentRow(0);
+             s.DeleteStep();
+             s.SetCurrentRow(1);
+         },
+         2, 1},
+        {"move it down", 1, [](S& s) { s.MoveStepDown(); }, 1, 2},
+        // Its own row goes: the step before it stays current, so the show goes on with
+        // what came after the step that went.
+        {"duplicate it", 1, [](S& s) { s.DuplicateStep(); }, 1, 1},
+        {"delete it", 1, [](S& s) { s.DeleteStep(); }, 2, 1},
+        {"clear", 2, [](S& s) { s.Clear(); }, 0, 0},
+    };
+    for (const PlayingUndoCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRows({kA, kB, Step(Pattern({3}), 2), Step(Pattern({4}), 2)});
+        seq.ClickRow(0);
+        seq.Start();
+        seq.SetCurrentRow(c.playing);
+        seq.BeginChange();
+        c.edit(seq);
+        sequencer::ListChange change = seq.EndChange();
+        Forget();
+
+        seq.UndoChange(change);
+        EXPECT_EQ(seq.currentRow(), c.currentAfterUndo);
+        ExpectEditingStateOf(seq.rowText(seq.currentRow()), "undo");
+        seq.RedoChange(change);
+        EXPECT_EQ(seq.currentRow(), c.currentAfterRedo);
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_TRUE(seq.playing());
+        view.ExpectMirrors();
+        seq.Stop();
+    }
 }
 
 TEST_F(UndoTest, TypingOnOneStepAbsorbsIntoOneChange) {
