@@ -111,6 +111,9 @@ void PortHandling::OpenStartupPort() {
 
 void PortHandling::OpenPort(const PortChoice& port) {
     attempted_ = true;
+    // Picking the lost port again while it is still missing is a retry: it stays watched
+    // for. Any other port, or a successful open, ends the watch.
+    lost_ = lost_ && port.path == portChoice_.path;
     portChoice_ = port;
     port_ = system_.CreatePort(port.path);
     const OpenResult result = port_ ? port_->Open() : OpenResult{PortError::Unknown, {}};
@@ -118,12 +121,13 @@ void PortHandling::OpenPort(const PortChoice& port) {
         SetStatus({false, ReasonFor(result.error), result.systemText});
         return;
     }
+    lost_ = false;
     Attach({true, StatusReason::None, {}});
 }
 
 bool PortHandling::ReopenLostPort() {
     // After a close (the window going away) there is nothing to bring back.
-    if (status_.reason != StatusReason::WentAway || !port_) {
+    if (!lost_ || !port_) {
         return false;
     }
     std::unique_ptr<SerialPort> fresh = system_.CreatePort(portChoice_.path);
@@ -132,6 +136,7 @@ bool PortHandling::ReopenLostPort() {
     }
     // The failed port is closed already; no pause is owed to it.
     port_ = std::move(fresh);
+    lost_ = false;
     Attach({true, StatusReason::Reconnected, {}});
     return true;
 }
@@ -139,7 +144,10 @@ bool PortHandling::ReopenLostPort() {
 void PortHandling::Attach(BoardStatus opened) {
     guard_.PortOpened();
     // The port is closed already; it stays in place so sends go nowhere until a new open.
-    port_->SetFailureHandler([this] { SetStatus({false, StatusReason::WentAway, {}}); });
+    port_->SetFailureHandler([this] {
+        lost_ = true;
+        SetStatus({false, StatusReason::WentAway, {}});
+    });
     SetStatus(std::move(opened));
 }
 

@@ -87,7 +87,8 @@ public:
     void ClosePort();
     // Closes the current port and opens this one.
     void SwitchPort(const PortChoice& port);
-    // When the current port went away: one try to open the same port again, found with the
+    // When the current port went away (and was not left for another since; picking it again
+    // while it is missing keeps it lost): one try to open the same port again, found with the
     // reason Reconnected on success. Nothing is sent and a failed try changes nothing.
     // Returns whether the port is back.
     bool ReopenLostPort();
@@ -123,6 +124,7 @@ private:
     PortChoice portChoice_; // what port_ was made for
     std::vector<std::string> listedAtScan_;
     bool attempted_ = false; // PortHandle != 0
+    bool lost_ = false;      // the current port went away while open
     BoardStatus status_;
     std::function<void(const BoardStatus&)> statusHandler_;
 };
