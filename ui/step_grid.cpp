@@ -51,7 +51,9 @@ void StepGrid::mouseMoveEvent(QMouseEvent* event) {
 void StepGrid::Press(QMouseEvent* event) {
     event->accept();
     setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton) {
+    // A right click selects its row like a left one, so the context menu that follows acts
+    // on the row it was opened on.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
         return;
     }
     const QModelIndex index = indexAt(event->position().toPoint());

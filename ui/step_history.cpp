@@ -12,9 +12,10 @@
 namespace ui {
 
 StepEdit::StepEdit(sequencer::Sequencer& sequencer, QWidget* window, sequencer::ListChange change,
-                   std::optional<Caption> caption, const QString& name, int mergeId)
+                   std::optional<Caption> caption, const QString& name, int mergeId, bool wholeList)
     : QUndoCommand(name), sequencer_(sequencer), window_(window), change_(std::move(change)),
-      caption_(std::move(caption)), mergeId_(mergeId) {}
+      caption_(std::move(caption)), mergeId_(mergeId), wholeList_(wholeList), bytes_(CountBytes()) {
+}
 
 // Nothing may escape into QUndoStack, which would lose track of its index; the restore
 // itself does not fail on odd or short rows.
@@ -43,16 +44,17 @@ void StepEdit::redo() {
 
 bool StepEdit::mergeWith(const QUndoCommand* other) {
     const auto* later = dynamic_cast<const StepEdit*>(other);
-    if (later == nullptr || later->mergeId_ != mergeId_ || caption_ || later->caption_ ||
-        !change_.Absorb(later->change_)) {
+    if (later == nullptr || later->taken_ || later->mergeId_ != mergeId_ || caption_ ||
+        later->caption_ || !change_.Absorb(later->change_)) {
         return false;
     }
+    bytes_ = CountBytes();
     // 1, 12, 1 leaves the step as it was: nothing to undo.
     setObsolete(change_.ChangesNothing());
     return true;
 }
 
-std::size_t StepEdit::bytes() const {
+std::size_t StepEdit::CountBytes() const {
     std::size_t total = sizeof(*this) + change_.bytes() +
                         static_cast<std::size_t>(text().capacity()) * sizeof(QChar);
     if (caption_) {
@@ -64,7 +66,10 @@ std::size_t StepEdit::bytes() const {
 }
 
 StepEdit* StepEdit::Take() {
-    return new StepEdit(sequencer_, window_, std::move(change_), caption_, text(), -1);
+    auto* taken = new StepEdit(sequencer_, window_, std::move(change_), caption_, text(), mergeId_,
+                               wholeList_);
+    taken->taken_ = true;
+    return taken;
 }
 
 StepHistory::StepHistory(sequencer::Sequencer& sequencer, QWidget* window, QObject* parent)
@@ -73,7 +78,7 @@ StepHistory::StepHistory(sequencer::Sequencer& sequencer, QWidget* window, QObje
 }
 
 void StepHistory::Record(const QString& name, const std::function<void()>& edit, int mergeId,
-                         bool withCaption) {
+                         bool withCaption, bool wholeList) {
     std::optional<StepEdit::Caption> caption;
     if (withCaption && window_ != nullptr) {
         caption = StepEdit::Caption{window_->windowTitle(), {}};
@@ -87,7 +92,8 @@ void StepHistory::Record(const QString& name, const std::function<void()>& edit,
         if (change.empty() && !(caption && caption->before != caption->after)) {
             return;
         }
-        stack_->push(new StepEdit(sequencer_, window_, std::move(change), caption, name, mergeId));
+        stack_->push(new StepEdit(sequencer_, window_, std::move(change), caption, name, mergeId,
+                                  wholeList));
         KeepWithinBudget();
     };
     try {
@@ -114,20 +120,37 @@ void StepHistory::KeepWithinBudget() {
     if (bytes() <= kByteBudget) {
         return;
     }
-    std::vector<StepEdit*> kept;
-    std::size_t total = 0;
-    for (int i = stack_->count() - 1; i >= 0; --i) {
+    const auto edit = [this](int i) {
         // The stack hands out const commands; these are its own, and cleared below.
-        auto* edit = const_cast<StepEdit*>(static_cast<const StepEdit*>(stack_->command(i)));
-        total += edit->bytes();
-        if (!kept.empty() && total > kByteBudget / 4 * 3) {
+        return const_cast<StepEdit*>(static_cast<const StepEdit*>(stack_->command(i)));
+    };
+    const int newest = stack_->count() - 1;
+    int latestWholeList = -1;
+    for (int i = newest; i >= 0 && latestWholeList < 0; --i) {
+        if (edit(i)->wholeList()) {
+            latestWholeList = i;
+        }
+    }
+    int first = newest + 1;
+    std::size_t total = 0;
+    for (int i = newest; i >= 0; --i) {
+        total += edit(i)->bytes();
+        const bool mustKeep = i == newest || (latestWholeList >= 0 && i >= latestWholeList);
+        if (!mustKeep && total > kByteBudget / 4 * 3) {
             break;
         }
-        kept.push_back(edit->Take());
+        first = i;
+    }
+    if (first == 0) {
+        return; // all of it must stay
+    }
+    std::vector<StepEdit*> kept;
+    for (int i = first; i <= newest; ++i) {
+        kept.push_back(edit(i)->Take());
     }
     stack_->clear();
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        stack_->push(*it);
+    for (StepEdit* taken : kept) {
+        stack_->push(taken);
     }
 }
 

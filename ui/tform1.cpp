@@ -98,8 +98,8 @@ void TForm1::RunGuarded(const std::function<void()>& handler) {
 }
 
 void TForm1::Edit(const QString& name, const std::function<void()>& edit, int mergeId,
-                  bool withCaption) {
-    Guarded([&] { history_->Record(name, edit, mergeId, withCaption); });
+                  bool withCaption, bool wholeList) {
+    Guarded([&] { history_->Record(name, edit, mergeId, withCaption, wholeList); });
 }
 
 void TForm1::ReportError(const QString& message) {
@@ -240,7 +240,8 @@ void TForm1::SpeedButton3Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-    Edit(QStringLiteral("Clear"), [this] { sequencer_.Clear(); });
+    Edit(
+        QStringLiteral("Clear"), [this] { sequencer_.Clear(); }, -1, false, true);
 }
 
 void TForm1::SpeedButton5Click() {
@@ -331,7 +332,7 @@ void TForm1::New1Click() {
             sequencer_.New();
             setWindowTitle(QStringLiteral("New.txt"));
         },
-        -1, true);
+        -1, true, true);
 }
 
 void TForm1::Open1Click() {
@@ -353,7 +354,7 @@ void TForm1::Open1Click() {
                 setWindowTitle(*chosen);
                 sequencer_.ReplaceSteps(std::move(loaded.steps));
             },
-            -1, true);
+            -1, true, true);
     });
 }
 
@@ -399,6 +400,7 @@ void TForm1::RowCountChanged(std::size_t count) {
     }
     StringGrid1->WithoutEcho([this, count] { stepModel_->SetRowCount(static_cast<int>(count)); });
     StringGrid1->ShowCurrentRow(static_cast<int>(sequencer_.currentRow()));
+    ShowWhatEditsCanDo();
 }
 
 void TForm1::RowTextChanged(std::size_t row) {
@@ -416,6 +418,7 @@ void TForm1::AllRowsChanged() {
 void TForm1::CurrentRowChanged(std::size_t row) {
     if (built_) {
         StringGrid1->ShowCurrentRow(static_cast<int>(row));
+        ShowWhatEditsCanDo();
     }
 }
 

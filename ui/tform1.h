@@ -137,6 +137,7 @@ private:
     void BuildMenu();
     void BuildEditMenu();
     void BuildBoardMenu();
+    void ShowWhatEditsCanDo();
     void BuildTimers();
     // in tform1_shortcuts.cpp: keys, tooltips and accessible names beside the controls
     void BuildShortcuts();
@@ -161,7 +162,7 @@ private:
     void RunGuarded(const std::function<void()>& handler);
     // A guarded handler whose changes to the list are one undoable step called name.
     void Edit(const QString& name, const std::function<void()>& edit, int mergeId = -1,
-              bool withCaption = false);
+              bool withCaption = false, bool wholeList = false);
     void ReportError(const QString& message);
 
     Dialogs& dialogs_;

@@ -37,13 +37,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence pressed(key->keyCombination());
             for (const QKeySequence& passed : keys_) {
                 if (pressed == passed) {
-                    // Left unaccepted, the window's shortcut takes the key.
-                    event->ignore();
+                    // Left unaccepted, the window's shortcut takes the key. When its command
+                    // is greyed, the key comes as a press, which must edit no text either.
+                    event->setAccepted(event->type() == QEvent::KeyPress);
                     return true;
                 }
             }
@@ -126,7 +127,7 @@ void TForm1::BuildEditMenu() {
          &TForm1::MoveStepUpClick, false},
         {"MoveStepDown1", "Move step do&wn", QKeySequence(Qt::CTRL | Qt::Key_Down),
          &TForm1::MoveStepDownClick, false},
-        {"CopyStep1", "&Copy steps", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::CopyStepClick,
+        {"CopyStep1", "&Copy step", QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::CopyStepClick,
          true},
         {"PasteSteps1", "P&aste steps", QKeySequence(Qt::CTRL | Qt::Key_V),
          &TForm1::PasteStepsClick, true},
@@ -169,6 +170,15 @@ void TForm1::BuildEditMenu() {
          QKeySequence(Qt::CTRL | Qt::Key_Down)},
         Edit1));
     Edit1->installEventFilter(new PassHistoryKeys(Edit1, undo, redo));
+}
+
+// Delete and the moves are greyed where they would do nothing: one step, the first, the last.
+void TForm1::ShowWhatEditsCanDo() {
+    const std::size_t current = sequencer_.currentRow();
+    const std::size_t count = sequencer_.rowCount();
+    findChild<QAction*>(QStringLiteral("DeleteStep1"))->setEnabled(count > 1);
+    findChild<QAction*>(QStringLiteral("MoveStepUp1"))->setEnabled(current > 0);
+    findChild<QAction*>(QStringLiteral("MoveStepDown1"))->setEnabled(current + 1 < count);
 }
 
 // --- handlers ---
@@ -231,8 +241,9 @@ void TForm1::PasteStepsClick() {
                                          QString::fromStdString(pasted.problem));
             return;
         }
-        Edit(QStringLiteral("Paste steps"),
-             [this, &pasted] { sequencer_.InsertSteps(pasted.steps); });
+        Edit(
+            QStringLiteral("Paste steps"),
+            [this, &pasted] { sequencer_.InsertSteps(pasted.steps); }, -1, false, true);
     });
 }
 

@@ -6,9 +6,12 @@
 #include "ui/up_down.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,9 +62,28 @@ void ShowChosenPort(QComboBox* selector) {
                                           : general);
 }
 
+// An open drop-down or menu takes Esc first and closes, as one expects; the window's STOP key
+// would otherwise match as well (the port selector's list counts as part of the window) and
+// stop the show too. The key is claimed for the popup before any shortcut is looked for.
+class PopupsTakeEsc : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            QApplication::activePopupWidget() != nullptr) {
+            event->accept();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 void TForm1::BuildShortcuts() {
+    qApp->installEventFilter(new PopupsTakeEsc(this));
     const PictureKey pictureKeys[] = {
         {&TForm1::SpeedButton1, "START", "plays the list from the first step", Qt::Key_F5},
         {&TForm1::SpeedButton2, "STOP",

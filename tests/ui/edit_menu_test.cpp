@@ -346,7 +346,7 @@ TEST_F(EditMenuTest, TheListsContextMenuHoldsTheCommands) {
     }
     EXPECT_EQ(texts,
               (QStringList{"Undo", "Redo", "", "Duplicate step", "Insert empty step", "Delete step",
-                           "Move step up", "Move step down", "", "Copy steps", "Paste steps"}));
+                           "Move step up", "Move step down", "", "Copy step", "Paste steps"}));
     EXPECT_EQ(Grid()->contextMenuPolicy(), Qt::ActionsContextMenu);
 
     // A right click opens it; choosing Duplicate step acts on the current step.

@@ -51,9 +51,8 @@ TEST_F(FileMenuTest, SaveWritesTheStepsAndOpenBringsThemBack) {
     EXPECT_EQ(form->sequencer().currentRow(), 0u);
     EXPECT_EQ(ViewCurrentRow(), 0);
     EXPECT_EQ(Grid()->model()->rowCount(), 3);
-    // The editing state follows the loaded list, and its first step went to the board.
-    EXPECT_EQ(system.TakeCommands(),
-              std::vector<std::string>{PatternCommand(kA.substr(0, sequence::kRelayCount))});
+    // The editing state follows the loaded list; opening it switches no relay.
+    EXPECT_TRUE(system.TakeCommands().empty());
     EXPECT_EQ(Find<QLineEdit>("Edit1")->text(), "7");
     EXPECT_TRUE(LampIsGreen(1));
     Click(RelayButton(2));

@@ -109,8 +109,9 @@ TEST_F(PtyBoardTest, StepsBuiltByClicksPlayStopAndCloseOnTheWire) {
         EXPECT_EQ(Take(board, ticks[i].sent.size()), ticks[i].sent) << "tick " << i + 1;
     }
 
+    // The first step is shown, not sent: the wire carries only all off.
     Click("SpeedButton2");
-    EXPECT_EQ(Take(board, 2), (std::vector<Received>{Relays("1000000000000000"), kOff}));
+    EXPECT_EQ(Take(board, 1), std::vector<Received>{kOff});
 
     form->close();
     EXPECT_EQ(Take(board, 1), std::vector<Received>{kOff});

@@ -54,12 +54,16 @@ TEST_F(StepListViewTest, DoubleClickIsTwoClicks) {
     EXPECT_EQ(Sent(), Patterns({"0100000000000000", "0100000000000000"}));
 }
 
-TEST_F(StepListViewTest, RightClickSelectsNothing) {
+// So the context menu that a right click opens acts on the row it was opened on.
+TEST_F(StepListViewTest, RightClickIsAClick) {
     QListView* grid = Grid();
     const QPoint cell = grid->visualRect(grid->model()->index(2, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell);
-    EXPECT_TRUE(Sent().empty());
-    EXPECT_EQ(ViewCurrentRow(), 0);
+    EXPECT_EQ(Sent(), Patterns({"0010000000000000"}));
+    EXPECT_EQ(ViewCurrentRow(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::MiddleButton, {},
+                      grid->visualRect(grid->model()->index(1, 0)).center());
+    EXPECT_EQ(ViewCurrentRow(), 2) << "the middle button selects nothing";
 }
 
 TEST_F(StepListViewTest, ArrowKeysMoveOneRowWithOneSelectionActionEach) {

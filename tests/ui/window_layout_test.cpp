@@ -242,7 +242,7 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
                            "Edit: Undo=Undo1, Redo=Redo1, =, Duplicate step=DuplicateStep1, "
                            "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
                            "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
-                           "Copy steps=CopyStep1, Paste steps=PasteSteps1",
+                           "Copy step=CopyStep1, Paste steps=PasteSteps1",
                            "Board: Board settings…=BoardSettings1", "Help: About us=Aboutus2"}));
 }
 
