@@ -35,8 +35,8 @@ public:
     void Add(RowChange change) { changes_.push_back(std::move(change)); }
 
     // Puts the list back as it was before, or as it was after; the current row is left to
-    // the caller. A `followed` row index moves with its step, or onto the step that takes
-    // its place when its own goes.
+    // the caller. A `followed` row index moves with its step; when its own step goes, it
+    // moves to the one before (or stays first).
     void Undo(StepList& list, std::size_t* followed = nullptr);
     void Redo(StepList& list, std::size_t* followed = nullptr);
 

@@ -7,11 +7,11 @@
 namespace ui {
 
 // The one-column step list. A left or right mouse press on a row is one click, also on the
-// current row and for each press of a double click; moving with the arrows, Page Up/Down, Home or
-// End to another row is one move. Since each of these sends a row to the board, nothing else moves
-// the current row: typed characters do not search, and dragging the mouse selects nothing. The view
-// never makes a row current by itself on a press: the window hears rowClicked, the sequencer
-// decides, and ShowCurrentRow mirrors the result.
+// current row and for each press of a double click; moving with the arrows, Page Up/Down,
+// Home or End to another row is one move. Since each of these sends a row to the board,
+// nothing else moves the current row: typed characters do not search, and dragging the mouse
+// selects nothing. The view never makes a row current by itself on a press: the window hears
+// rowClicked, the sequencer decides, and ShowCurrentRow mirrors the result.
 class StepGrid : public QListView {
     Q_OBJECT
 public:
