@@ -1,6 +1,8 @@
 // Saving and opening the largest list a file may hold (1,000,000 steps, 30 MB), each in a
 // child process of its own so its peak memory is its own: the store alone, and File > Open
-// through the whole window (rows, view and all); and refusing the largest file Open reads.
+// through the whole window (rows, view and all); typing a delay after File > New has replaced
+// it, with the million steps kept in the undo history; and refusing the largest file Open
+// reads.
 // Usage: million_steps [runs] [folder]   (5 runs in the system's temporary folder by default)
 #include "board/qt_serial_system.h"
 #include "sequence/sequence_file.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -115,7 +119,7 @@ int main(int argc, char* argv[]) {
             file.write(lines);
         }
     }
-    std::vector<Result> baseline, save, load, window, windowAgain, refuse;
+    std::vector<Result> baseline, save, load, window, windowAgain, typing, refuse;
     for (int run = 0; run < runs; ++run) {
         // What building the list in memory costs before anything is saved.
         baseline.push_back(InChild([&] {
@@ -176,6 +180,39 @@ int main(int argc, char* argv[]) {
                 return ms;
             }));
         }
+        // New keeps the replaced list undoable, however big; each keystroke after it is one
+        // more edit in that history. The time is for all the keystrokes.
+        typing.push_back(InChild([&] {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            int appArgc = 1;
+            QApplication app(appArgc, argv);
+            const auto system = board::MakeQtSerialSystem();
+            OpenOnly dialogs(path);
+            ui::TForm1 form(*system, dialogs);
+            form.show();
+            form.findChild<QAction*>("Open1")->trigger();
+            form.findChild<QAction*>("New1")->trigger();
+            QApplication::processEvents();
+            auto* delay = form.findChild<QLineEdit*>("Edit1");
+            constexpr int kKeys = 200;
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; i < kKeys; ++i) {
+                // Typed over the whole field, as a user does: 2, 3, 2, ...
+                delay->selectAll();
+                const int key = Qt::Key_2 + i % 2;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+                QApplication::sendEvent(delay, &press);
+            }
+            if (delay->text() != QStringLiteral("3") || form.sequencer().rowText(0)[22] != '3') {
+                std::exit(7);
+            }
+            const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            if (!form.findChild<QAction*>("Undo1")->isEnabled()) {
+                std::exit(6);
+            }
+            return ms;
+        }));
     }
     std::printf("%zu steps, %d runs, file %s\n", count, runs, qPrintable(path));
     Report("build the list (no file)", baseline);
@@ -183,6 +220,7 @@ int main(int argc, char* argv[]) {
     Report("open (LoadSequence)", load);
     Report("open through the window (File>Open)", window);
     Report("second open through the window", windowAgain);
+    Report("200 keystrokes after New", typing);
     Report("refuse 64 MiB of \"1\" lines", refuse);
     QFile::remove(path);
     QFile::remove(ones);
