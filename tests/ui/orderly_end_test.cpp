@@ -169,9 +169,14 @@ TEST(OrderlyEndProgramTest, KilledProgramSwitchesAllOffReleasesThePortAndDiesOfT
 
         const pid_t child = fork();
         if (child == 0) {
+            // A lock directory of its own too: another program on this machine that holds
+            // the real ttyS0, or its own pseudo-terminal in its own namespace, leaves a lock
+            // file there that would make the port look busy, and the scan would pass it by.
             if (::unshare(CLONE_NEWNS) != 0 ||
                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount(slave.c_str(), "/dev/ttyS0", nullptr, MS_BIND, nullptr) != 0) {
+                ::mount(slave.c_str(), "/dev/ttyS0", nullptr, MS_BIND, nullptr) != 0 ||
+                (::access("/run/lock", F_OK) == 0 &&
+                 ::mount("tmpfs", "/run/lock", "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)) {
                 _exit(126);
             }
             ::execve(program, argv, envp.data());
@@ -180,7 +185,12 @@ TEST(OrderlyEndProgramTest, KilledProgramSwitchesAllOffReleasesThePortAndDiesOfT
         ASSERT_GT(child, 0);
         // The scan's query shows the program is up; then it is ended from outside.
         const auto first = board.WaitForReceived(1, 20s);
-        ASSERT_FALSE(first.empty()) << "the program never queried the board";
+        if (first.empty()) {
+            // Not left running: it would hold the test's output open, and the run would wait.
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            FAIL() << "the program never queried the board";
+        }
         ::kill(child, number);
 
         int status = 0;
