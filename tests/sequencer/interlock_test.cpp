@@ -120,9 +120,9 @@ TEST_F(InterlockPlaybackTest, ARowThatBreaksAnInterlockIsNeverSentAndStopStillSw
                                                   PatternCommand(Pattern({4}))}));
     seq.ClickRow(1);
     EXPECT_TRUE(system.TakeCommands().empty());
+    // Stop shows the first step without sending it: only all off goes out.
     seq.Stop();
-    EXPECT_EQ(system.TakeCommands(),
-              (std::vector<std::string>{PatternCommand(Pattern({3})), "off//"}));
+    EXPECT_EQ(system.TakeCommands(), std::vector<std::string>{"off//"});
 }
 
 TEST_F(InterlockPlaybackTest, TheRelayButtonCannotSwitchOnAnInterlockedRelay) {
