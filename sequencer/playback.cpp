@@ -55,6 +55,9 @@ void Sequencer::Stop() {
 }
 
 void Sequencer::StepTick() {
+    if (paused_) {
+        return;
+    }
     const std::size_t last = steps_.count() - 1;
     if (steps_.current() < last && stepCountdown_ <= 1) {
         SetCurrentRow(steps_.current() + 1);
@@ -73,6 +76,9 @@ void Sequencer::StepTick() {
 }
 
 void Sequencer::SecondsTick() {
+    if (paused_) {
+        return;
+    }
     ++elapsedSeconds_;
     SetSecondsText(sequence::PlainDecimal(elapsedSeconds_));
 }
@@ -98,11 +104,12 @@ void Sequencer::SetSecondsText(std::string text) {
 }
 
 void Sequencer::SetPlaying(bool playing) {
-    if (playing == playing_) {
-        return;
+    if (playing != playing_) {
+        playing_ = playing;
+        view_.PlayingChanged(playing_);
     }
-    playing_ = playing;
-    view_.PlayingChanged(playing_);
+    // Start, Stop and New all end a pause.
+    SetPaused(false);
 }
 
 } // namespace sequencer

@@ -56,8 +56,10 @@ public:
     long elapsedSeconds() const { return elapsedSeconds_; }
     const std::string& countdownText() const { return countdownText_; }
     const std::string& secondsText() const { return secondsText_; }
-    // The step and seconds timers run.
+    // The step and seconds timers run, or stand paused.
     bool playing() const { return playing_; }
+    // Time stands still in the middle of playback.
+    bool paused() const { return paused_; }
     bool repeat() const { return repeat_; }
     void SetRepeat(bool on) { repeat_ = on; }
 
@@ -140,6 +142,20 @@ public:
     void StepTick();    // every 50 ms while playing
     void SecondsTick(); // every second while playing
 
+    // --- the player's controls (play_controls.cpp), beside Start and Stop ---
+    // While playing: time stops; the board keeps its pattern, the count and the seconds keep
+    // their values and the countdown display shows the ticks left. Ticks change nothing
+    // until Resume, which goes on from the same count. Start, Stop and New end a pause.
+    void Pause();
+    void Resume();
+    // While paused or stopped: the next or previous row becomes current through the selection
+    // action, and its count is loaded and shown as Start loads it. With Repeat they wrap
+    // around the list's ends; without it they stay there.
+    void NextStep();
+    void PreviousStep();
+    // Start, with the current row playing first instead of the first row.
+    void StartFromCurrent();
+
 private:
     // Moves the current row and tells the view; no selection action. Returns whether the
     // index changed.
@@ -156,6 +172,8 @@ private:
     void SetCountdownText(std::string text);
     void SetSecondsText(std::string text);
     void SetPlaying(bool playing);
+    void SetPaused(bool paused);
+    void EnterStep(std::size_t row);
     void SetPatternField();
     void ShowRelay(int relay, bool on);
     long DelayFieldForCountdown() const;
@@ -175,6 +193,7 @@ private:
     std::string countdownText_ = "0";
     std::string secondsText_ = "0";
     bool playing_ = false;
+    bool paused_ = false;
     bool repeat_ = false;
 };
 

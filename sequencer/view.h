@@ -25,6 +25,9 @@ public:
     virtual void SecondsTextChanged(const std::string& /*text*/) {}
     // The step and seconds timers now run, or stop.
     virtual void PlayingChanged(bool /*playing*/) {}
+    // Time stops or goes on again within playback; told after PlayingChanged when Stop or
+    // New end a pause.
+    virtual void PausedChanged(bool /*paused*/) {}
 };
 
 } // namespace sequencer

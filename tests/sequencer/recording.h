@@ -68,6 +68,7 @@ public:
         EXPECT_EQ(countdownText, seq_->countdownText());
         EXPECT_EQ(secondsText, seq_->secondsText());
         EXPECT_EQ(playing, seq_->playing());
+        EXPECT_EQ(paused, seq_->paused());
     }
 
     void RowCountChanged(std::size_t count) override {
@@ -115,6 +116,12 @@ public:
         playing = on;
         log_.push_back(std::string("playing ") + (on ? "on" : "off"));
     }
+    void PausedChanged(bool on) override {
+        EXPECT_EQ(on, seq_->paused());
+        EXPECT_NE(on, paused) << "told only of changes";
+        paused = on;
+        log_.push_back(std::string("paused ") + (on ? "on" : "off"));
+    }
 
     std::vector<std::string> rows;
     std::size_t current = 0;
@@ -124,6 +131,7 @@ public:
     std::string countdownText;
     std::string secondsText;
     bool playing = false;
+    bool paused = false;
 
 private:
     EventLog& log_;
