@@ -1,10 +1,11 @@
 // How late relay-play's commands leave against the 50 ms grid, beside the machine's floor.
 // Plays a show of 1-tick steps with --log into a pseudo-terminal and, at the same time, runs a
-// bare clock_nanosleep loop on the same 50 ms grid with the same rule for a late tick (the
-// next deadline is a period after the late one, as Qt's timer does; a late tick is not made
-// up). Prints, for both, the share of ticks more than 5 ms late, the median and worst
-// lateness, and the drift at the end.
+// bare clock_nanosleep loop on the same 50 ms grid with the same rule for a late tick (it is
+// not made up; the next deadline is the next one on the grid after now). Prints, for both, the
+// share of ticks more than 5 ms late, the median and worst lateness, and the drift at the end.
 // Usage: relay_play_timing [steps]   (default 1000; 50 ms each)
+#include "timing_figures.h"
+
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,69 +26,12 @@
 
 namespace {
 
-constexpr long kPeriodNs = 50'000'000;
-constexpr double kLateMs = 5.0;
-
-struct Figures {
-    std::size_t count = 0;
-    double shareLate = 0.0; // of count, more than kLateMs late
-    double medianMs = 0.0;
-    double worstMs = 0.0;
-    double driftMs = 0.0; // the last one's lateness
-};
-
-Figures Summarise(std::vector<double> late) {
-    Figures f;
-    if (late.empty()) {
-        return f;
-    }
-    f.count = late.size();
-    f.driftMs = late.back();
-    f.shareLate = static_cast<double>(std::count_if(late.begin(), late.end(),
-                                                    [](double ms) { return ms > kLateMs; })) /
-                  static_cast<double>(late.size());
-    std::sort(late.begin(), late.end());
-    f.medianMs = late[late.size() / 2];
-    f.worstMs = late.back();
-    return f;
-}
-
-long long Now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
-// The floor: sleeps to absolute deadlines on the grid; lateness of each wake-up.
-std::vector<double> NanosleepLoop(long ticks) {
-    std::vector<double> late;
-    late.reserve(static_cast<std::size_t>(ticks));
-    const long long start = Now();
-    long long deadline = start + kPeriodNs;
-    for (long k = 1; k <= ticks; ++k) {
-        const timespec at{static_cast<time_t>(deadline / 1'000'000'000LL),
-                          static_cast<long>(deadline % 1'000'000'000LL)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
-        const long long woke = Now();
-        late.push_back(static_cast<double>(woke - start - k * kPeriodNs) / 1e6);
-        deadline += kPeriodNs;
-        if (deadline < woke) {
-            deadline = woke + kPeriodNs;
-        }
-    }
-    return late;
-}
+using namespace timing;
 
 std::string StepText(int relay) {
     std::string pattern(16, '0');
     pattern[static_cast<std::size_t>(relay)] = '1';
     return pattern + " -    1    ";
-}
-
-void Print(const char* what, const Figures& f) {
-    std::printf("%-34s %6zu  %8.2f %%  %8.3f  %8.3f  %9.3f\n", what, f.count, 100.0 * f.shareLate,
-                f.medianMs, f.worstMs, f.driftMs);
 }
 
 } // namespace
@@ -168,14 +112,10 @@ int main(int argc, char* argv[]) {
     const Figures played = Summarise(late);
     const Figures bare = Summarise(floor);
     std::printf("%ld steps of 1 tick (50 ms), both run at the same time\n", steps);
-    std::printf("%-34s %6s  %10s  %8s  %8s  %9s\n", "", "count", "> 5 ms late", "median", "worst",
-                "drift end");
+    PrintHeader();
     Print("relay-play commands (log)", played);
     Print("clock_nanosleep 50 ms loop", bare);
-    if (bare.medianMs > 0.0) {
-        std::printf("median lateness ratio relay-play / floor: %.2f\n",
-                    played.medianMs / bare.medianMs);
-    }
+    PrintRatio("relay-play", played, bare);
     std::remove(show.c_str());
     std::remove(log.c_str());
     rmdir(dir);

@@ -20,7 +20,7 @@ std::optional<QString> CommandLog::Open(const QString& path) {
         return QStringLiteral("Could not write the log \"%1\": %2").arg(path, file_.errorString());
     }
     failed_.reset();
-    Append(QByteArray(kPlannedHeader) + ",sent_ms,late_ms,note\n");
+    Append(QByteArray(kPlannedHeader) + ",sent_ms,late_ms,pause_ms,note\n");
     if (failed_) {
         // A disk already full: refused before the show, like a log that cannot be opened.
         file_.close();
@@ -29,17 +29,21 @@ std::optional<QString> CommandLog::Open(const QString& path) {
     return std::nullopt;
 }
 
-void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs) {
+void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs, double pausedMs) {
     if (!file_.isOpen()) {
         return;
     }
-    QByteArray line = PlannedColumns(played) + ',';
+    QByteArray line = PlannedColumns(played, pausedMs) + ',';
     if (sentMs) {
         line += Milliseconds(*sentMs);
     }
     line += ',';
     if (const std::optional<long> planned = played.plannedMs(); sentMs && planned) {
-        line += Milliseconds(*sentMs - static_cast<double>(*planned));
+        line += Milliseconds(*sentMs - static_cast<double>(*planned) - pausedMs);
+    }
+    line += ',';
+    if (sentMs) {
+        line += Milliseconds(pausedMs);
     }
     if (!played.note.empty()) {
         line += ',' + NoteField(QString::fromStdString(played.note));
@@ -51,7 +55,7 @@ void CommandLog::WriteNotSent(const PlayedCommand& played, const QString& note) 
     if (!file_.isOpen()) {
         return;
     }
-    Append(PlannedColumns(played) + ",,," + NoteField(note) + '\n');
+    Append(PlannedColumns(played) + ",,,," + NoteField(note) + '\n');
 }
 
 void CommandLog::Append(const QByteArray& line) {

@@ -13,14 +13,16 @@ QByteArray CommandHex(const board::BoardCommand& command) {
     return hex;
 }
 
-QByteArray PlannedColumns(const PlayedCommand& played) {
+QByteArray PlannedColumns(const PlayedCommand& played, double pausedMs) {
     QByteArray line = QByteArray::number(played.pass) + ',';
     if (played.row) {
         line += QByteArray::number(static_cast<qulonglong>(*played.row));
     }
     line += ',' + CommandHex(played.command) + ',';
     if (const std::optional<long> planned = played.plannedMs()) {
-        line += QByteArray::number(static_cast<qlonglong>(*planned));
+        // Whole milliseconds, as long as nothing was paused.
+        line += pausedMs == 0.0 ? QByteArray::number(static_cast<qlonglong>(*planned))
+                                : Milliseconds(static_cast<double>(*planned) + pausedMs);
     }
     return line;
 }

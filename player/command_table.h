@@ -12,8 +12,9 @@ namespace player {
 QByteArray CommandHex(const board::BoardCommand& command);
 
 // "pass,row,command,planned_ms": the columns a command has before it is sent. Row and planned
-// time stay empty for an "off//" sent by a stop from outside.
-QByteArray PlannedColumns(const PlayedCommand& played);
+// time stay empty for an "off//" sent by a stop from outside; planned time also for a step
+// chosen while paused. Pauses before the command move its planned time on by pausedMs.
+QByteArray PlannedColumns(const PlayedCommand& played, double pausedMs = 0.0);
 inline constexpr char kPlannedHeader[] = "pass,row,command,planned_ms";
 
 // A CSV field: quoted when it holds a comma, a quote or a line break.

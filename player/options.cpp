@@ -65,6 +65,10 @@ struct Parser {
         QStringLiteral("Read the board profiles (relay names, interlocks, wear counts) from FILE "
                        "instead of the user's settings, and count into it."),
         QStringLiteral("FILE")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            QStringLiteral("Start the first pass at step N (counted from 1), as "
+                                           "the window's Play > Start from the current step."),
+                            QStringLiteral("N")};
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
 
@@ -72,7 +76,7 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("Plays a relay sequence file on the relay board, with the same timing "
                            "as the window's START."));
-        parser.addOptions({port, repeat, times, hold, listPorts, log, dryRun, profile});
+        parser.addOptions({port, repeat, times, hold, listPorts, log, dryRun, profile, from});
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The sequence file to play."));
     }
@@ -124,6 +128,15 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
                              .arg(p.parser.value(p.times)));
         }
         options.times = n;
+    }
+    if (p.parser.isSet(p.from)) {
+        bool ok = false;
+        const int n = p.parser.value(p.from).toInt(&ok);
+        if (!ok || n < 1) {
+            return usage(QStringLiteral("--from needs a step number of at least 1, not \"%1\".")
+                             .arg(p.parser.value(p.from)));
+        }
+        options.from = n;
     }
     if (repeat && options.times) {
         return usage(QStringLiteral("--repeat and --times exclude each other."));

@@ -1,5 +1,7 @@
 #include "player/play_on_clock.h"
 
+#include "player/terminal_keys.h"
+#include "sequencer/step_clock.h"
 #include "sequencer/termination_signals.h"
 
 #include <QEventLoop>
@@ -13,7 +15,8 @@ constexpr int kProgressMs = 200;
 
 ClockEnd PlayOnClock(ShowPlayer& show, ShowTimeline& timeline,
                      sequencer::TerminationSignals& stopSignals,
-                     const std::function<bool()>& portFailed, ProgressLine* progress) {
+                     const std::function<bool()>& portFailed, ProgressLine* progress,
+                     TerminalKeys* keys) {
     QEventLoop loop;
     ClockEnd end = ClockEnd::ShowFinished;
     const auto finish = [&](ClockEnd why) {
@@ -21,18 +24,20 @@ ClockEnd PlayOnClock(ShowPlayer& show, ShowTimeline& timeline,
         loop.quit();
     };
 
+    sequencer::StepClock stepTimer;
+    ShowTimeline::Clock::time_point pausedAt{};
     const auto showProgress = [&] {
         if (progress) {
+            const auto pausedNow = show.paused() ? ShowTimeline::Clock::now() - pausedAt
+                                                 : ShowTimeline::Clock::duration{};
             progress->Show(show.pass(), show.times(), show.step(), show.stepCount(),
-                           timeline.ElapsedMs(), timeline.lateness().worstMs(),
-                           show.state() == ShowState::Holding);
+                           timeline.PlayedMs(pausedNow), timeline.lateness().worstMs(),
+                           show.state() == ShowState::Holding, show.paused());
         }
     };
 
-    QTimer stepTimer;
-    stepTimer.setTimerType(Qt::PreciseTimer);
     stepTimer.setInterval(static_cast<int>(kTickMs));
-    QObject::connect(&stepTimer, &QTimer::timeout, [&] {
+    QObject::connect(&stepTimer, &sequencer::StepClock::timeout, [&] {
         const double arrivedMs = timeline.ElapsedMs();
         const ShowState state = show.Tick();
         timeline.TickArrived(show.tick(), arrivedMs);
@@ -45,6 +50,45 @@ ClockEnd PlayOnClock(ShowPlayer& show, ShowTimeline& timeline,
             showProgress();
         }
     });
+
+    const auto pauseOrResume = [&] {
+        if (show.state() != ShowState::Playing) {
+            return;
+        }
+        if (show.paused()) {
+            stepTimer.resume();
+            timeline.SetPausedFor(stepTimer.pausedFor());
+            show.Resume();
+        } else {
+            stepTimer.pause();
+            pausedAt = ShowTimeline::Clock::now();
+            show.Pause();
+        }
+        showProgress();
+    };
+    if (keys) {
+        QObject::connect(keys, &TerminalKeys::pressed, &loop, [&](char key) {
+            switch (key) {
+            case ' ':
+                pauseOrResume();
+                break;
+            case 'n':
+            case 'N':
+                show.NextStep();
+                if (portFailed()) {
+                    finish(ClockEnd::PortFailed);
+                }
+                showProgress();
+                break;
+            case 'q':
+            case 'Q':
+                finish(ClockEnd::Quit);
+                break;
+            default:
+                break;
+            }
+        });
+    }
 
     QTimer progressTimer;
     progressTimer.setInterval(kProgressMs);
@@ -65,7 +109,8 @@ ClockEnd PlayOnClock(ShowPlayer& show, ShowTimeline& timeline,
     if (portFailed()) {
         return ClockEnd::PortFailed;
     }
-    stepTimer.start();
+    // On the grid of the start, where Begin sent the first step.
+    stepTimer.start(timeline.start());
     failureWatch.start();
     if (progress) {
         showProgress();

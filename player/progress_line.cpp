@@ -15,7 +15,7 @@ bool ProgressLine::Wanted(std::FILE* out) {
 }
 
 void ProgressLine::Show(int pass, std::optional<int> passes, std::size_t step, std::size_t steps,
-                        double elapsedMs, double worstLateMs, bool holding) {
+                        double elapsedMs, double worstLateMs, bool holding, bool paused) {
     const auto tenths = static_cast<long long>(elapsedMs / 100.0);
     const long long seconds = tenths / 10;
     char passText[32];
@@ -24,9 +24,10 @@ void ProgressLine::Show(int pass, std::optional<int> passes, std::size_t step, s
     } else {
         std::snprintf(passText, sizeof passText, "%d", pass);
     }
-    std::fprintf(out_, "\rpass %s  step %zu/%zu  %02lld:%02lld:%02lld.%lld  worst late %.1f ms%s%s",
-                 passText, step, steps, seconds / 3600, seconds / 60 % 60, seconds % 60,
-                 tenths % 10, worstLateMs, holding ? "  holding" : "", kClearToEnd);
+    std::fprintf(
+        out_, "\rpass %s  step %zu/%zu  %02lld:%02lld:%02lld.%lld  worst late %.1f ms%s%s%s",
+        passText, step, steps, seconds / 3600, seconds / 60 % 60, seconds % 60, tenths % 10,
+        worstLateMs, holding ? "  holding" : "", paused ? "  paused" : "", kClearToEnd);
     std::fflush(out_);
     shown_ = true;
 }

@@ -11,9 +11,11 @@
 #include "player/show_player.h"
 #include "player/show_timeline.h"
 #include "sequencer/interlocked_steps.h"
+#include "player/terminal_keys.h"
 #include "sequencer/sequence_store.h"
 #include "sequencer/termination_signals.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -75,6 +77,16 @@ ShowPlayer::ErrorHandler StepErrors(std::FILE* err) {
     return [err](const std::string& what) { Say(err, QString::fromLocal8Bit(what.c_str())); };
 }
 
+// --from names a step of the loaded list; nothing when it does.
+std::optional<QString> FromProblem(const PlayOptions& options, std::size_t steps) {
+    if (static_cast<std::size_t>(options.from) <= steps) {
+        return std::nullopt;
+    }
+    return QStringLiteral("--from %1 is past the end of the show, which has %2 step(s).")
+        .arg(options.from)
+        .arg(steps);
+}
+
 int FinishLog(CommandLog& log, std::FILE* err, int code) {
     if (const auto problem = log.Close()) {
         Say(err, *problem);
@@ -107,7 +119,7 @@ int DryRun(const PlayOptions& options, std::vector<std::string> steps,
     show.ReportFrom(guard);
     show.Load(std::move(steps));
     try {
-        show.Begin();
+        show.Begin(static_cast<std::size_t>(options.from - 1));
     } catch (const std::exception& e) {
         Say(err, QStringLiteral("The show cannot start: %1").arg(QString::fromLocal8Bit(e.what())));
         return FinishLog(log, err, kExitRefused);
@@ -141,6 +153,11 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     if (loaded.problem) {
         Say(err, loaded.problem->message);
         return kExitRefused;
+    }
+    // The list keeps at least one step, as the window's does.
+    if (const auto problem = FromProblem(options, std::max<std::size_t>(1, loaded.steps.size()))) {
+        Say(err, *problem);
+        return kExitUsage;
     }
     CommandLog log;
     if (!options.logPath.isEmpty()) {
@@ -199,8 +216,8 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
 
     // From here on a signal ends the show the way closing the window does.
     sequencer::TerminationSignals stopSignals;
-    ShowTimeline timeline([&log](const PlayedCommand& played, std::optional<double> sentMs) {
-        log.Write(played, sentMs);
+    ShowTimeline timeline([&log](const PlayedCommand& played, std::optional<double> sentMs,
+                                 double pausedMs) { log.Write(played, sentMs, pausedMs); });
     });
     // A command sent after the port failed went nowhere: it has no time and is not counted.
     ShowPlayer show(
@@ -219,12 +236,18 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     if (ProgressLine::Wanted(err)) {
         progress = std::make_unique<ProgressLine>(err);
     }
+    // Until the end of the show, when the terminal gets its settings back.
+    const std::unique_ptr<TerminalKeys> keys = TerminalKeys::FromStandardInput();
+    if (keys) {
+        Say(err, QStringLiteral("Space pauses and resumes, n plays the next step while paused, "
+                                "q ends the show."));
+    }
 
     int code = kExitOk;
     timeline.Start();
     try {
-        show.Begin();
-        PlayOnClock(show, timeline, stopSignals, mustStop, progress.get());
+        show.Begin(static_cast<std::size_t>(options.from - 1));
+        PlayOnClock(show, timeline, stopSignals, mustStop, progress.get(), keys.get());
     } catch (const std::exception& e) {
         Say(err, QStringLiteral("The show cannot start: %1").arg(QString::fromLocal8Bit(e.what())));
         code = kExitRefused;

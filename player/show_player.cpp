@@ -47,14 +47,22 @@ void ShowPlayer::Load(std::vector<std::string> steps) {
     }
 }
 
-void ShowPlayer::Begin() {
+void ShowPlayer::Begin(std::size_t firstRow) {
     tick_ = 0;
     passesDone_ = 0;
     state_ = ShowState::Playing;
     sequencer_.SetRepeat(MorePassesAfterThis());
-    live_ = true;
     try {
-        sequencer_.Start();
+        if (firstRow != 0) {
+            // Selected as a click would select it, before anything reaches the port.
+            sequencer_.SetCurrentRow(firstRow);
+        }
+        live_ = true;
+        if (firstRow == 0) {
+            sequencer_.Start();
+        } else {
+            sequencer_.StartFromCurrent();
+        }
     } catch (...) {
         // Nothing was sent and nothing will be: not even a Stop's "off//".
         live_ = false;
@@ -68,6 +76,9 @@ bool ShowPlayer::MorePassesAfterThis() const {
 }
 
 ShowState ShowPlayer::Tick() {
+    if (sequencer_.paused()) {
+        return state_;
+    }
     ++tick_;
     const std::size_t last = sequencer_.rowCount() - 1;
     // The engine's own test for the end of the last step, which it makes after a possible
@@ -114,11 +125,45 @@ void ShowPlayer::Stop() {
     state_ = ShowState::Finished;
 }
 
+void ShowPlayer::Pause() {
+    if (state_ == ShowState::Playing) {
+        sequencer_.Pause();
+    }
+}
+
+void ShowPlayer::Resume() {
+    sequencer_.Resume();
+}
+
+void ShowPlayer::NextStep() {
+    if (state_ != ShowState::Playing || !sequencer_.paused()) {
+        return;
+    }
+    // A move back to the first step begins the next pass, as a tick's wrap does; its command
+    // already counts to it. No tick of the grid sent it.
+    inTick_ = true;
+    wrappedInTick_ = false;
+    nextOffGrid_ = true;
+    try {
+        sequencer_.NextStep();
+    } catch (const std::exception& e) {
+        error_(e.what());
+    }
+    nextOffGrid_ = false;
+    inTick_ = false;
+    if (wrappedInTick_) {
+        ++passesDone_;
+        sequencer_.SetRepeat(MorePassesAfterThis());
+    }
+    wrappedInTick_ = false;
+}
+
 void ShowPlayer::Forward(const board::BoardCommand& command) {
     if (!live_) {
         return;
     }
-    lastPlanned_ = {CurrentPass(), sequencer_.currentRow() + 1, command, tick_};
+    lastPlanned_ = {CurrentPass(), sequencer_.currentRow() + 1, command,
+                    nextOffGrid_ ? std::nullopt : std::optional<long>(tick_)};
     port_.Send(command);
     if (!guarded_) {
         played_(lastPlanned_);

@@ -60,16 +60,25 @@ public:
 
     // The list as File > Open puts it in the window. Nothing goes to the port before Begin.
     void Load(std::vector<std::string> steps);
-    // START, at tick 0. Throws what the engine throws when the first step cannot be read; the
-    // show has not started then, and is Finished without a byte sent, Stop included.
-    void Begin();
-    // One tick of the step timer. Call only while Playing.
+    // START, at tick 0; with a first row (0-based, must exist) other than 0, the Play menu's
+    // start from the current step on that row: the first pass begins there. Throws what the
+    // engine throws when the first step cannot be read; the show has not started then, and is
+    // Finished without a byte sent, Stop included.
+    void Begin(std::size_t firstRow = 0);
+    // One tick of the step timer. Call only while Playing; nothing happens while paused.
     ShowState Tick();
     // A stop from outside (a signal): "off//" now, off the grid. Nothing once Finished.
     void Stop();
     // The port's commands pass this guard: what is reported is what it did with them (a break,
     // a make after it, a refusal), not what the engine asked for.
     void ReportFrom(board::BoardGuard& guard);
+    // Time stands still while Playing; ticks change nothing until Resume.
+    void Pause();
+    void Resume();
+    bool paused() const { return sequencer_.paused(); }
+    // While paused: the next step, sent now, off the grid; past the last step only when
+    // another pass follows, which it begins.
+    void NextStep();
 
     ShowState state() const { return state_; }
     long tick() const { return tick_; }
@@ -101,6 +110,7 @@ private:
     PlayedCommand lastPlanned_; // what the last command sent stood for, for its guard's report
     bool inTick_ = false;
     bool wrappedInTick_ = false;
+    bool nextOffGrid_ = false; // a step chosen while paused is being sent
     long tick_ = 0;
     int passesDone_ = 0;
     ShowState state_ = ShowState::Playing;

@@ -28,17 +28,16 @@ QString Lateness::SummaryLine() const {
 void ShowTimeline::Record(const PlayedCommand& played) {
     if (played.refused) {
         if (stamped_) {
-            stamped_(played, std::nullopt);
+            stamped_(played, std::nullopt, pausedMs_);
         }
         return;
     }
     // Taken after the port had the bytes: the time the command left.
     const double sentMs = ElapsedMs();
-    const std::optional<long> planned = played.plannedMs();
-    lateness_.AddCommand(planned ? std::optional<double>(sentMs - static_cast<double>(*planned))
-                                 : std::nullopt);
+    const std::optional<double> planned = PlannedMs(played);
+    lateness_.AddCommand(planned ? std::optional<double>(sentMs - *planned) : std::nullopt);
     if (stamped_) {
-        stamped_(played, sentMs);
+        stamped_(played, sentMs, pausedMs_);
     }
 }
 

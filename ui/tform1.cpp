@@ -37,7 +37,7 @@ QString EntryText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void RunTimer(QTimer* timer, bool on) {
+template <typename Timer> void RunTimer(Timer* timer, bool on) {
     if (on && !timer->isActive()) {
         timer->start();
     } else if (!on) {
@@ -273,6 +273,10 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Timer2Timer() {
+    // After a resume the first second was only what was left of it.
+    if (Timer2->interval() != 1000) {
+        Timer2->setInterval(1000);
+    }
     Guarded([this] { sequencer_.SecondsTick(); });
 }
 
@@ -311,13 +315,11 @@ void TForm1::ShowStatus(const board::BoardStatus& status) {
         return;
     }
     QString text = QString::fromStdString(status.text());
-    QString why = QString::fromStdString(status.why());
     if (!wearWarning_.isEmpty()) {
         text += QStringLiteral(" - wear warning");
-        why += QStringLiteral("\n") + wearWarning_;
     }
     Panel1->setText(text);
-    Panel1->setToolTip(why);
+    Panel1->setToolTip(StatusTip());
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, QColor::fromRgb(status.rgb()));
     Panel1->setPalette(palette);
@@ -472,8 +474,10 @@ void TForm1::SecondsTextChanged(const std::string& text) {
 
 void TForm1::PlayingChanged(bool playing) {
     if (built_) {
+        Timer2->setInterval(1000);
         RunTimer(Timer1, playing);
         RunTimer(Timer2, playing);
+        UpdatePlayMenu();
     }
 }
 

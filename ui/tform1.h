@@ -5,6 +5,7 @@
 #include "board/profile_session.h"
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
+#include "sequencer/step_clock.h"
 #include "sequencer/view.h"
 #include "ui/dialogs.h"
 
@@ -106,6 +107,11 @@ public:
     void MoveStepDownClick();
     void CopyStepClick();
     void PasteStepsClick();
+    // the Play menu (tform1_play_menu.cpp)
+    void PauseClick(); // pauses, or resumes when paused
+    void NextStepClick();
+    void PreviousStepClick();
+    void StartFromCurrentClick();
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer(); // about once a second: ports that appear, a board that comes back
@@ -127,6 +133,7 @@ private:
     void CountdownTextChanged(const std::string& text) override;
     void SecondsTextChanged(const std::string& text) override;
     void PlayingChanged(bool playing) override;
+    void PausedChanged(bool paused) override;
 
     // built in tform1_layout.cpp
     void BuildControls();
@@ -136,8 +143,12 @@ private:
     void BuildPortControls(QWidget* client);
     void BuildMenu();
     void BuildEditMenu();
+    void BuildPlayMenu();
     void BuildBoardMenu();
     void ShowWhatEditsCanDo();
+    // Which Play entries apply now, and what the pause entry says.
+    void UpdatePlayMenu();
+    QString StatusTip() const;
     void BuildTimers();
     // in tform1_shortcuts.cpp: keys, tooltips and accessible names beside the controls
     void BuildShortcuts();
@@ -177,6 +188,7 @@ private:
     StepHistory* history_ = nullptr;
     std::unique_ptr<board::ProfileSession> boardProfile_;
     QString wearWarning_; // once per session, in the status panel from then on
+    int secondsLeftAtPause_ = 0; // of the seconds timer's current second
 
     // The controls, named as the user-visible design names them.
     std::array<QLabel*, sequence::kRelayCount> lamps_{};             // Image3..Image18, by relay
@@ -205,7 +217,7 @@ private:
     QWidget* Panel2 = nullptr;
     QLineEdit* Edit2 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    sequencer::StepClock* Timer1 = nullptr; // on absolute deadlines, sub-millisecond
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr; // the port watch
 };

@@ -117,6 +117,7 @@ void TForm1::BuildControls() {
     BuildPortControls(client);
     BuildMenu();
     BuildEditMenu();
+    BuildPlayMenu();
     BuildBoardMenu();
     BuildTimers();
     BuildShortcuts();
@@ -268,11 +269,10 @@ void TForm1::BuildMenu() {
 }
 
 void TForm1::BuildTimers() {
-    Timer1 = new QTimer(this);
+    Timer1 = new sequencer::StepClock(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(50);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &sequencer::StepClock::timeout, this, &TForm1::Timer1Timer);
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));

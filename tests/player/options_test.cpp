@@ -109,8 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"name_not_in_the_encoding", {"show\xE9.txt"}, "not valid in the system's encoding"},
         Refused{"log_not_in_the_encoding",
                 {"--log", "r\xFCn.csv", "show.txt"},
-                "not valid in the system's encoding"}),
+                "not valid in the system's encoding"},
+        Refused{"from_zero", {"--from", "0", "show.txt"}, "at least 1"},
+        Refused{"from_not_a_number", {"--from", "2x", "show.txt"}, "\"2x\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, FromNamesTheFirstStepCountedFromOne) {
+    for (const auto& [args, from] :
+         {std::pair{std::vector<const char*>{"show.txt"}, 1},
+          std::pair{std::vector<const char*>{"--from", "3", "-n", "2", "show.txt"}, 3},
+          std::pair{std::vector<const char*>{"--from=12", "--dry-run", "show.txt"}, 12}}) {
+        const auto parsed = ParseCommandLine(Args(args));
+        ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
+        EXPECT_EQ(std::get<PlayOptions>(parsed).from, from);
+    }
+}
 
 TEST(CommandLine, ListPortsNeedsNoFile) {
     const auto parsed = ParseCommandLine(Args({"--list-ports"}));

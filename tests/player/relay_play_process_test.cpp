@@ -122,7 +122,8 @@ TEST_F(RelayPlayProcess, TwoPassesSendTheSixPatternsThenOffAndLogThePlannedGrid)
 
     const QStringList lines = ReadLines(log);
     ASSERT_EQ(lines.size(), 8) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("pass,row,command,planned_ms,sent_ms,late_ms,note"));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("pass,row,command,planned_ms,sent_ms,late_ms,pause_ms,note"));
     EXPECT_EQ(Column(lines, 0), QStringList({"1", "1", "1", "2", "2", "2", "2"}));
     EXPECT_EQ(Column(lines, 1), QStringList({"1", "2", "3", "1", "2", "3", ""}));
     EXPECT_EQ(Column(lines, 2)[0], QStringLiteral("78 80 00 2F 2F"));
@@ -342,8 +343,9 @@ TEST_F(RelayPlayProcess, APortLostWhileHoldingIsNoticedAtOnce) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("3 commands sent"))) << run.err.toStdString();
     const QStringList lines = ReadLines(log);
     ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("pass,row,command,planned_ms,sent_ms,late_ms,note"));
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("1,,6F 66 66 2F 2F,,,,not sent")))
+    EXPECT_EQ(lines[0],
+              QStringLiteral("pass,row,command,planned_ms,sent_ms,late_ms,pause_ms,note"));
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("1,,6F 66 66 2F 2F,,,,,not sent")))
         << lines[4].toStdString();
 }
 
@@ -362,12 +364,12 @@ TEST_F(RelayPlayProcess, APortLostMidShowLogsWhatWasNotSentAndDoesNotCountIt) {
     for (const QString& line : lines.mid(1)) {
         const QStringList f = line.split(QLatin1Char(','));
         if (f.value(4).isEmpty()) {
-            EXPECT_TRUE(f.value(6).startsWith(QStringLiteral("not sent"))) << line.toStdString();
+            EXPECT_TRUE(f.value(7).startsWith(QStringLiteral("not sent"))) << line.toStdString();
         } else {
             ++timed;
         }
     }
-    EXPECT_TRUE(lines.back().contains(QStringLiteral("6F 66 66 2F 2F,,,,not sent")))
+    EXPECT_TRUE(lines.back().contains(QStringLiteral("6F 66 66 2F 2F,,,,,not sent")))
         << lines.back().toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("%1 commands sent").arg(timed)))
         << run.err.toStdString();

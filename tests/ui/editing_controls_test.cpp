@@ -57,7 +57,7 @@ TEST_F(EditingControlsTest, RepeatBoxSetsRepeat) {
 }
 
 TEST_F(EditingControlsTest, StartAndStopRunTheTimersAndTheDisplays) {
-    auto* timer1 = form->findChild<QTimer*>("Timer1");
+    auto* timer1 = form->findChild<sequencer::StepClock*>("Timer1");
     auto* timer2 = form->findChild<QTimer*>("Timer2");
     Click(Find<QWidget>("SpeedButton1"));
     EXPECT_TRUE(timer1->isActive());
@@ -101,7 +101,7 @@ TEST_F(EditingControlsTest, NewResetsListCaptionAndTimers) {
     EXPECT_EQ(form->windowTitle(), "New.txt");
     EXPECT_EQ(Grid()->model()->rowCount(), 1);
     EXPECT_EQ(Row(0), kDefaultStep);
-    EXPECT_FALSE(form->findChild<QTimer*>("Timer1")->isActive());
+    EXPECT_FALSE(form->findChild<sequencer::StepClock*>("Timer1")->isActive());
     EXPECT_FALSE(form->findChild<QTimer*>("Timer2")->isActive());
     EXPECT_TRUE(LampIsRed(3));
     EXPECT_EQ(Find<QLabel>("Label4")->text(), "0");

@@ -85,8 +85,8 @@ TEST_F(PtyBoardTest, StepsBuiltByClicksPlayStopAndCloseOnTheWire) {
     ClickRow(0);
     EXPECT_EQ(Take(board, 1), std::vector<Received>{Relays("1000000000000000")});
     Click("SpeedButton1");
-    ASSERT_TRUE(Find<QTimer>("Timer1")->isActive());
-    Find<QTimer>("Timer1")->stop(); // the test ticks by itself
+    ASSERT_TRUE(Find<sequencer::StepClock>("Timer1")->isActive());
+    Find<sequencer::StepClock>("Timer1")->stop(); // the test ticks by itself
     Find<QTimer>("Timer2")->stop();
     EXPECT_EQ(Take(board, 1), std::vector<Received>{Relays("1000000000000000")});
 

@@ -32,7 +32,7 @@ protected:
         dialogs = RecordingDialogs();
         SetUp();
     }
-    QTimer* StepTimer() const { return Find<QTimer>("Timer1"); }
+    sequencer::StepClock* StepTimer() const { return Find<sequencer::StepClock>("Timer1"); }
     QTimer* SecondsTimer() const { return Find<QTimer>("Timer2"); }
     QLineEdit* DelayField() const { return Find<QLineEdit>("Edit1"); }
     std::size_t Rows() const { return form->sequencer().rowCount(); }

@@ -82,9 +82,8 @@ protected:
     // Presses Start, then holds the clock still: the test drives every tick itself.
     void StartWithoutClock() const {
         Click(Find<QWidget>("SpeedButton1"));
-        for (const char* name : {"Timer1", "Timer2"}) {
-            form->findChild<QTimer*>(QString::fromLatin1(name))->stop();
-        }
+        form->findChild<sequencer::StepClock*>(QStringLiteral("Timer1"))->stop();
+        form->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
     }
     void ClickRow(int row) const {
         QListView* grid = Grid();

@@ -141,13 +141,15 @@ TEST_F(WindowLayoutTest, StartsWithRedLampsOneDefaultStepAndTimersOff) {
     EXPECT_EQ(Grid()->model()->index(0, 0).data().toString().toStdString(), kDefaultStep);
     EXPECT_EQ(ViewCurrentRow(), 0);
     EXPECT_FALSE(Find<QCheckBox>("CheckBox1")->isChecked());
-    for (const auto& [name, interval] : {std::pair{"Timer1", 50}, std::pair{"Timer2", 1000}}) {
-        auto* timer = form->findChild<QTimer*>(QString::fromLatin1(name));
-        ASSERT_NE(timer, nullptr) << name;
-        EXPECT_EQ(timer->interval(), interval);
-        EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
-        EXPECT_FALSE(timer->isActive());
-    }
+    auto* stepTimer = form->findChild<sequencer::StepClock*>(QStringLiteral("Timer1"));
+    ASSERT_NE(stepTimer, nullptr);
+    EXPECT_EQ(stepTimer->interval(), 50);
+    EXPECT_FALSE(stepTimer->isActive());
+    auto* secondsTimer = form->findChild<QTimer*>(QStringLiteral("Timer2"));
+    ASSERT_NE(secondsTimer, nullptr);
+    EXPECT_EQ(secondsTimer->interval(), 1000);
+    EXPECT_EQ(secondsTimer->timerType(), Qt::PreciseTimer);
+    EXPECT_FALSE(secondsTimer->isActive());
 }
 
 TEST_F(WindowLayoutTest, RelayButtonsLieAboveTheChartBackdrop) {
@@ -243,6 +245,9 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
                            "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
                            "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
                            "Copy step=CopyStep1, Paste steps=PasteSteps1",
+                           "Play: Pause=Pause1, =, Next step=NextStep1, "
+                           "Previous step=PreviousStep1, =, "
+                           "Start from the current step=StartFromCurrent1",
                            "Board: Board settings…=BoardSettings1", "Help: About us=Aboutus2"}));
 }
 

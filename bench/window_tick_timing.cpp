@@ -1,0 +1,122 @@
+// How late the window's step timer sends each step against the 50 ms grid, beside the
+// machine's floor. Plays a list of 1-tick steps through the real window (offscreen) on a port
+// that notes when each command's last byte was handed over and, at the same time, runs a bare
+// clock_nanosleep loop on its own thread on the same grid with the same rule for a late tick.
+// The grid starts at START's own command; the step timer starts microseconds after it.
+// Usage: window_tick_timing [steps]   (default 1000; 50 ms each)
+#include "timing_figures.h"
+
+#include "board/serial_port.h"
+#include "ui/dialogs.h"
+#include "ui/tform1.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace timing;
+
+// Notes the moment each five-byte command is complete.
+class StampingPort final : public board::SerialPort {
+public:
+    explicit StampingPort(std::vector<long long>& stamps) : stamps_(stamps) {}
+    board::OpenResult Open() override {
+        open_ = true;
+        return {};
+    }
+    bool IsOpen() const override { return open_; }
+    void SendByte(std::uint8_t) override {
+        if (++bytes_ % 5 == 0) {
+            stamps_.push_back(Now());
+        }
+    }
+    std::size_t Read(std::span<std::uint8_t>, std::chrono::milliseconds) override { return 0; }
+    void Close() override { open_ = false; }
+    void SetFailureHandler(std::function<void()>) override {}
+
+private:
+    std::vector<long long>& stamps_;
+    long bytes_ = 0;
+    bool open_ = false;
+};
+
+class StampingSystem final : public board::SerialSystem {
+public:
+    board::PortNaming Naming() const override { return board::PortNaming::System; }
+    std::vector<std::string> ListPorts() override { return {"bench0"}; }
+    std::unique_ptr<board::SerialPort> CreatePort(const std::string&) override {
+        return std::make_unique<StampingPort>(stamps);
+    }
+    void Pause(std::chrono::milliseconds duration) override {
+        std::this_thread::sleep_for(duration);
+    }
+    std::vector<long long> stamps;
+};
+
+class NoDialogs final : public ui::Dialogs {
+public:
+    void ShowError(const QString& message) override {
+        std::fprintf(stderr, "error: %s\n", qPrintable(message));
+    }
+    void ShowFileProblem(const QString&, const QString& message) override { ShowError(message); }
+    bool AskReplace(const QString&) override { return false; }
+    std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
+    std::optional<QString> AskOpenFileName(const QString&) override { return std::nullopt; }
+    void ShowAbout(const QString&, const QString&) override {}
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const long steps = argc > 1 ? std::max(2L, std::atol(argv[1])) : 1000;
+
+    StampingSystem system;
+    NoDialogs dialogs;
+    ui::TForm1 form(system, dialogs);
+    std::vector<std::string> rows;
+    for (long i = 0; i < steps; ++i) {
+        std::string pattern(16, '0');
+        pattern[static_cast<std::size_t>(i % 16)] = '1';
+        rows.push_back(pattern + " -    1    ");
+    }
+    form.sequencer().ReplaceSteps(rows);
+    form.show();
+    QApplication::processEvents();
+    system.stamps.clear();
+
+    // The floor runs as many ticks as the steps after the first.
+    std::vector<double> floor;
+    std::thread bare([&floor, steps] { floor = NanosleepLoop(steps - 1); });
+    form.SpeedButton1Click();
+    while (static_cast<long>(system.stamps.size()) < steps) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    form.SpeedButton2Click();
+    bare.join();
+
+    std::vector<double> late;
+    const long long start = system.stamps.front();
+    for (long k = 1; k < steps; ++k) {
+        late.push_back(static_cast<double>(system.stamps[static_cast<std::size_t>(k)] - start -
+                                           k * kPeriodNs) /
+                       1e6);
+    }
+    const Figures window = Summarise(late);
+    const Figures floorFigures = Summarise(floor);
+    std::printf("%ld steps of 1 tick (50 ms) through the window, both run at the same time\n",
+                steps);
+    PrintHeader();
+    Print("window step timer (commands)", window);
+    Print("clock_nanosleep 50 ms loop", floorFigures);
+    PrintRatio("window", window, floorFigures);
+    return 0;
+}
