@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Figures {
     double medianMs = 0.0;
     double worstMs = 0.0;
     double driftMs = 0.0; // the last one's lateness
+    // The median against the last grid point before each one: the wake-up's own precision,
+    // without the ticks that stalls made the run skip.
+    double medianOnGridMs = 0.0;
 };
 
 inline Figures Summarise(std::vector<double> late) {
@@ -33,6 +37,12 @@ inline Figures Summarise(std::vector<double> late) {
     f.shareLate = static_cast<double>(std::count_if(late.begin(), late.end(),
                                                     [](double ms) { return ms > kLateMs; })) /
                   static_cast<double>(late.size());
+    std::vector<double> onGrid;
+    for (const double ms : late) {
+        onGrid.push_back(ms < 0.0 ? ms : std::fmod(ms, static_cast<double>(kPeriodNs) / 1e6));
+    }
+    std::sort(onGrid.begin(), onGrid.end());
+    f.medianOnGridMs = onGrid[onGrid.size() / 2];
     std::sort(late.begin(), late.end());
     f.medianMs = late[late.size() / 2];
     f.worstMs = late.back();
@@ -68,19 +78,20 @@ inline std::vector<double> NanosleepLoop(long ticks) {
 }
 
 inline void PrintHeader() {
-    std::printf("%-34s %6s  %10s  %8s  %8s  %9s\n", "", "count", "> 5 ms late", "median", "worst",
-                "drift end");
+    std::printf("%-30s %6s  %11s  %8s  %8s  %9s  %14s\n", "", "count", "> 5 ms late", "median",
+                "worst", "drift end", "median on grid");
 }
 
 inline void Print(const char* what, const Figures& f) {
-    std::printf("%-34s %6zu  %8.2f %%  %8.3f  %8.3f  %9.3f\n", what, f.count, 100.0 * f.shareLate,
-                f.medianMs, f.worstMs, f.driftMs);
+    std::printf("%-30s %6zu  %9.2f %%  %8.3f  %8.3f  %9.3f  %14.3f\n", what, f.count,
+                100.0 * f.shareLate, f.medianMs, f.worstMs, f.driftMs, f.medianOnGridMs);
 }
 
 inline void PrintRatio(const char* what, const Figures& measured, const Figures& floor) {
-    if (floor.medianMs > 0.0) {
-        std::printf("median lateness ratio %s / floor: %.2f\n", what,
-                    measured.medianMs / floor.medianMs);
+    if (floor.medianMs > 0.0 && floor.medianOnGridMs > 0.0) {
+        std::printf("median lateness ratio %s / floor: %.2f (on grid: %.2f)\n", what,
+                    measured.medianMs / floor.medianMs,
+                    measured.medianOnGridMs / floor.medianOnGridMs);
     }
 }
 

@@ -2,7 +2,9 @@
 // machine's floor. Plays a list of 1-tick steps through the real window (offscreen) on a port
 // that notes when each command's last byte was handed over and, at the same time, runs a bare
 // clock_nanosleep loop on its own thread on the same grid with the same rule for a late tick.
-// The grid starts at START's own command; the step timer starts microseconds after it.
+// The grid starts at START's own command; the step timer starts microseconds after it. Also
+// prints when the step timer woke for each command (the last socket notifier event before it),
+// which tells the timer's precision from the work of the tick before it sends.
 // Usage: window_tick_timing [steps]   (default 1000; 50 ms each)
 #include "timing_figures.h"
 
@@ -60,6 +62,18 @@ public:
     std::vector<long long> stamps;
 };
 
+// Notes every socket notifier event: the step timer's wake-ups among them.
+class WakeUps final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::SockAct) {
+            at.push_back(Now());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    std::vector<long long> at;
+};
+
 class NoDialogs final : public ui::Dialogs {
 public:
     void ShowError(const QString& message) override {
@@ -92,6 +106,8 @@ int main(int argc, char* argv[]) {
     form.show();
     QApplication::processEvents();
     system.stamps.clear();
+    WakeUps wakeUps;
+    app.installEventFilter(&wakeUps);
 
     // The floor runs as many ticks as the steps after the first.
     std::vector<double> floor;
@@ -104,18 +120,24 @@ int main(int argc, char* argv[]) {
     bare.join();
 
     std::vector<double> late;
+    std::vector<double> woke;
     const long long start = system.stamps.front();
+    auto wake = wakeUps.at.begin();
     for (long k = 1; k < steps; ++k) {
-        late.push_back(static_cast<double>(system.stamps[static_cast<std::size_t>(k)] - start -
-                                           k * kPeriodNs) /
-                       1e6);
+        const long long sent = system.stamps[static_cast<std::size_t>(k)];
+        late.push_back(static_cast<double>(sent - start - k * kPeriodNs) / 1e6);
+        while (wake + 1 != wakeUps.at.end() && *(wake + 1) <= sent) {
+            ++wake;
+        }
+        woke.push_back(static_cast<double>(*wake - start - k * kPeriodNs) / 1e6);
     }
     const Figures window = Summarise(late);
     const Figures floorFigures = Summarise(floor);
     std::printf("%ld steps of 1 tick (50 ms) through the window, both run at the same time\n",
                 steps);
     PrintHeader();
-    Print("window step timer (commands)", window);
+    Print("window commands", window);
+    Print("window step timer wake-ups", Summarise(woke));
     Print("clock_nanosleep 50 ms loop", floorFigures);
     PrintRatio("window", window, floorFigures);
     return 0;
