@@ -226,6 +226,10 @@ TEST_F(RelayPlayControls, TerminalKeysPauseStepAndEndTheShowTheOrdinaryWay) {
     play.Type('q');
     EXPECT_EQ(play.Wait(20s), 0) << play.output();
     EXPECT_EQ(board.WaitForReceived(4, 5s).back(), kAllOff);
+    // The board's reader notices the line let go on its own time.
+    for (int i = 0; i < 500 && !board.releasedAt(); ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
     ASSERT_TRUE(board.releasedAt());
     EXPECT_GE(*board.releasedAt() - board.receivedTimes().back(), 200ms)
         << "the 250 ms pause before the port is released";

@@ -112,7 +112,9 @@ TEST(StepClock, ALateTickIsNotMadeUpAndTheGridStays) {
     EXPECT_GE(ticks.at[1], stallEnd);
     EXPECT_TRUE(OnGrid(ticks.deadlines[1], origin, 20ms));
     EXPECT_GE(ticks.at[1] - ticks.at[0], 75ms);
-    EXPECT_GE(ticks.at[2] - ticks.at[1], 1ms) << "no tick is made up";
+    // The deadlines passed during the stall are skipped, not served one after another.
+    EXPECT_GE(ticks.deadlines[1] - ticks.deadlines[0], 60ms);
+    EXPECT_GT(ticks.deadlines[1], ticks.at[1]);
 }
 
 TEST(StepClock, PauseStopsTimeAndResumeShiftsTheGridByThePause) {

@@ -75,36 +75,45 @@ TEST_F(PtyPlayTest, PauseSendsNothingAndTheStepGetsItsRemainingTicksAfterResume)
     TestBoard board;
     // 20 ticks of relay 1 (1 s), then relay 2.
     OpenOn(board, {"1000000000000000 -   20    ", "0100000000000000 -    1    "});
+    // Ticks so far, and the tick that moved on to the second step (after the window's own
+    // handler, which was connected first).
+    int ticks = 0;
+    int movedOnAt = 0;
+    QObject::connect(Find<sequencer::StepClock>("Timer1"), &sequencer::StepClock::timeout, [&] {
+        ++ticks;
+        if (movedOnAt == 0 && form->sequencer().currentRow() == 1) {
+            movedOnAt = ticks;
+        }
+    });
     Press(Qt::Key_F5);
     ASSERT_EQ(WaitFor(board, 1, 2s), std::vector<Received>{Relays("1000000000000000")});
-    const Clock::time_point firstSent = board.receivedTimes().front();
 
-    Spin(400ms);
-    const Clock::time_point beforePause = Clock::now();
+    Spin(420ms);
     Press(Qt::Key_F6);
-    const Clock::time_point afterPause = Clock::now();
     ASSERT_TRUE(form->sequencer().paused());
-    EXPECT_EQ(Find<QLabel>("Label4")->text().toLong(), form->sequencer().stepCountdown());
+    const long leftAtPause = form->sequencer().stepCountdown();
+    EXPECT_GT(leftAtPause, 0);
+    EXPECT_EQ(Find<QLabel>("Label4")->text(), QString::number(leftAtPause));
     EXPECT_EQ(Find<QLabel>("Panel1")->toolTip(), "Paused");
+    const int ticksBeforePause = ticks;
     Spin(1200ms); // longer than the whole step
     EXPECT_EQ(board.received().size(), 1u) << "nothing is sent while paused";
-    const long leftAtPause = form->sequencer().stepCountdown();
+    EXPECT_EQ(ticks, ticksBeforePause) << "no tick while paused";
+    EXPECT_EQ(form->sequencer().stepCountdown(), leftAtPause);
 
     const Clock::time_point beforeResume = Clock::now();
     Press(Qt::Key_F6);
     const Clock::time_point afterResume = Clock::now();
-    EXPECT_EQ(form->sequencer().stepCountdown(), leftAtPause);
+    EXPECT_FALSE(form->sequencer().paused());
     const std::vector<Received> both = WaitFor(board, 2, 5s);
     ASSERT_EQ(both,
               (std::vector<Received>{Relays("1000000000000000"), Relays("0100000000000000")}));
+    // Exactly the ticks that were left, the first of them after what was left of its period.
+    EXPECT_EQ(movedOnAt - ticksBeforePause, leftAtPause);
     const Clock::time_point secondSent = board.receivedTimes()[1];
-
-    // The step's time on the board without the pause: 20 ticks, never less, and not the 400
-    // ms more that starting the step over after the pause would give.
-    const auto playedAtLeast = Ms(secondSent - firstSent - (afterResume - beforePause));
-    const auto playedAtMost = Ms(secondSent - firstSent - (beforeResume - afterPause));
-    EXPECT_GE(playedAtMost, 995ms);
-    EXPECT_LE(playedAtLeast, 1250ms);
+    EXPECT_GE(Ms(secondSent - beforeResume), (leftAtPause - 1) * 50ms);
+    // Loosely: the machine stalls, but not the 420 ms that starting the step over would add.
+    EXPECT_LE(Ms(secondSent - afterResume), leftAtPause * 50ms + 350ms);
     form->SpeedButton2Click();
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
