@@ -269,7 +269,20 @@ void TForm1::UpDown1Click(int direction) {
 }
 
 void TForm1::Timer1Timer() {
+    // The list's highlight and the hidden pattern field follow at the end of the tick: the
+    // step's command leaves without waiting for them, the slowest mirrors to update.
+    mirrorsLater_ = true;
     Guarded([this] { sequencer_.StepTick(); });
+    mirrorsLater_ = false;
+    if (rowMovedInTick_) {
+        rowMovedInTick_ = false;
+        StringGrid1->ShowCurrentRow(static_cast<int>(sequencer_.currentRow()));
+        ShowWhatEditsCanDo();
+    }
+    if (patternChangedInTick_) {
+        patternChangedInTick_ = false;
+        Edit2->setText(FromBytes(sequencer_.patternField()));
+    }
 }
 
 void TForm1::Timer2Timer() {
@@ -418,10 +431,15 @@ void TForm1::AllRowsChanged() {
 }
 
 void TForm1::CurrentRowChanged(std::size_t row) {
-    if (built_) {
-        StringGrid1->ShowCurrentRow(static_cast<int>(row));
-        ShowWhatEditsCanDo();
+    if (!built_) {
+        return;
     }
+    if (mirrorsLater_) {
+        rowMovedInTick_ = true;
+        return;
+    }
+    StringGrid1->ShowCurrentRow(static_cast<int>(row));
+    ShowWhatEditsCanDo();
 }
 
 void TForm1::RelayShownChanged(int relay, bool on) {
@@ -441,9 +459,14 @@ void TForm1::ShowRelay(int relay, bool on) {
 }
 
 void TForm1::PatternFieldChanged(const std::string& text) {
-    if (built_) {
-        Edit2->setText(FromBytes(text));
+    if (!built_) {
+        return;
     }
+    if (mirrorsLater_) {
+        patternChangedInTick_ = true;
+        return;
+    }
+    Edit2->setText(FromBytes(text));
 }
 
 void TForm1::DelayFieldChanged(const std::string& text) {

@@ -189,6 +189,10 @@ private:
     std::unique_ptr<board::ProfileSession> boardProfile_;
     QString wearWarning_; // once per session, in the status panel from then on
     int secondsLeftAtPause_ = 0; // of the seconds timer's current second
+    // In a tick the list's highlight and the pattern field are brought up to date at its end.
+    bool mirrorsLater_ = false;
+    bool rowMovedInTick_ = false;
+    bool patternChangedInTick_ = false;
 
     // The controls, named as the user-visible design names them.
     std::array<QLabel*, sequence::kRelayCount> lamps_{};             // Image3..Image18, by relay
