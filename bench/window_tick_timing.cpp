@@ -80,7 +80,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(message));
     }
     void ShowFileProblem(const QString&, const QString& message) override { ShowError(message); }
-    bool AskReplace(const QString&) override { return false; }
+    bool AskReplace(const QString&, const QString&) override { return false; }
     std::optional<QString> AskSaveFileName(const QString&) override { return std::nullopt; }
     std::optional<QString> AskOpenFileName(const QString&) override { return std::nullopt; }
     void ShowAbout(const QString&, const QString&) override {}
