@@ -18,7 +18,7 @@ struct PlayOptions {
     QString logPath; // empty: no log
     bool dryRun = false;
     QString profilePath; // empty: the board profiles in the user's settings
-    int from = 1; // the step the first pass starts at, counted from 1
+    int from = 1;        // the step the first pass starts at, counted from 1
 };
 
 // Not an error: --help or --version; the text goes to standard output.

@@ -10,8 +10,8 @@
 #include "player/progress_line.h"
 #include "player/show_player.h"
 #include "player/show_timeline.h"
-#include "sequencer/interlocked_steps.h"
 #include "player/terminal_keys.h"
+#include "sequencer/interlocked_steps.h"
 #include "sequencer/sequence_store.h"
 #include "sequencer/termination_signals.h"
 
@@ -218,7 +218,6 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     sequencer::TerminationSignals stopSignals;
     ShowTimeline timeline([&log](const PlayedCommand& played, std::optional<double> sentMs,
                                  double pausedMs) { log.Write(played, sentMs, pausedMs); });
-    });
     // A command sent after the port failed went nowhere: it has no time and is not counted.
     ShowPlayer show(
         ports, {options.times, options.hold},

@@ -187,7 +187,7 @@ private:
     QString lastOpenName_; // the open dialog starts with the name chosen last time
     StepHistory* history_ = nullptr;
     std::unique_ptr<board::ProfileSession> boardProfile_;
-    QString wearWarning_; // once per session, in the status panel from then on
+    QString wearWarning_;        // once per session, in the status panel from then on
     int secondsLeftAtPause_ = 0; // of the seconds timer's current second
     // In a tick the list's highlight and the pattern field are brought up to date at its end.
     bool mirrorsLater_ = false;

@@ -112,7 +112,8 @@ TEST_F(RelayPlayControls, FromStartsTheFirstPassAtThatStepAndLogsNoPause) {
         QString::fromUtf8(dry.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(printed.size(), 7);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(printed[static_cast<int>(i) + 1], rows[i].mid(0, 4).join(QLatin1Char(',')));
+        EXPECT_EQ(printed[static_cast<int>(i) + 1].section(QLatin1Char(','), 0, 3),
+                  rows[i].mid(0, 4).join(QLatin1Char(',')));
     }
 }
 

@@ -136,10 +136,10 @@ TEST_F(RelayPlayProfileTest, BreakBeforeMakeReachesTheBoardInOrderLogsItAndCount
         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 7) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lines[3].section(QLatin1Char(','), 0, 3), QStringLiteral("1,2,78 20 00 2F 2F,200"));
-    EXPECT_EQ(lines[3].section(QLatin1Char(','), 6),
+    EXPECT_EQ(lines[3].section(QLatin1Char(','), 7),
               QStringLiteral("break-before-make: 100 ms break in group A"));
     EXPECT_EQ(lines[4].section(QLatin1Char(','), 0, 3), QStringLiteral("1,2,78 60 00 2F 2F,300"));
-    EXPECT_EQ(lines[4].section(QLatin1Char(','), 6),
+    EXPECT_EQ(lines[4].section(QLatin1Char(','), 7),
               QStringLiteral("make after 100 ms break in group A"));
 
     const board::LoadedProfile counted = board::ProfileStore(profile).Load(Key());
