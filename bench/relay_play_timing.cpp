@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
         std::perror("mkdtemp");
         return 1;
     }
+    // The board profile and its wear counts go to the scratch folder, not the user's settings.
+    setenv("XDG_CONFIG_HOME", dir, 1);
+    std::filesystem::create_directory(std::string(dir) + "/relay-sequencer");
     const std::string show = std::string(dir) + "/show.txt";
     const std::string log = std::string(dir) + "/run.csv";
     {
@@ -116,8 +120,6 @@ int main(int argc, char* argv[]) {
     Print("relay-play commands (log)", played);
     Print("clock_nanosleep 50 ms loop", bare);
     PrintRatio("relay-play", played, bare);
-    std::remove(show.c_str());
-    std::remove(log.c_str());
-    rmdir(dir);
+    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "ui/tform1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,6 +92,10 @@ public:
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The board profile and its wear counts go to a scratch folder, not the user's settings.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    QDir(settings.path()).mkpath(QStringLiteral("relay-sequencer"));
     QApplication app(argc, argv);
     const long steps = argc > 1 ? std::max(2L, std::atol(argv[1])) : 1000;
 
