@@ -8,3 +8,10 @@ CONFIGURE_OPTIONS=(-DRELAY_BUILD_BENCH=ON)
 configure_and_build
 cd "$BUILD"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# Where a Windows SDK is cached (scripts/windows-sdk.sh, run by ./test-windows.sh), the project
+# is cross-built for Windows too, so a change that breaks the Windows build shows here.
+source "$ROOT/scripts/windows-common.sh"
+if [[ -f "$(windows_sdk_dir)/.complete" ]]; then
+    cross_build_windows
+fi

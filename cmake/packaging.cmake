@@ -1,7 +1,10 @@
 # Documents beside the program, and the Debian package: `cpack -G DEB` in the build folder
 # writes relay-sequencer_<version>_<arch>.deb with everything `cmake --install` installs.
 
-install(FILES LICENSE DESTINATION ${RELAY_INSTALL_DOCDIR} RENAME copyright)
+# Debian's name for the licence; the Windows packages name it LICENSE.txt (windows/).
+if(NOT WIN32)
+    install(FILES LICENSE DESTINATION ${RELAY_INSTALL_DOCDIR} RENAME copyright)
+endif()
 install(FILES README.md CHANGELOG.md docs/user-guide.md DESTINATION ${RELAY_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME relay-sequencer)
@@ -27,5 +30,23 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 # Libraries from dpkg-shlibdeps; Qt loads its display plugins at run time, which that cannot see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+
+# Windows: an installer (NSIS) with a Start-menu entry and an uninstaller, and the same files
+# as a portable .zip.
+if(WIN32)
+    set(CPACK_GENERATOR NSIS ZIP)
+    set(CPACK_PACKAGE_FILE_NAME relay-sequencer-${PROJECT_VERSION}-win64)
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY "Relay Sequencer")
+    set(CPACK_PACKAGE_EXECUTABLES relay-sequencer "Relay Sequencer")
+    set(CPACK_NSIS_PACKAGE_NAME "Relay Sequencer")
+    set(CPACK_NSIS_DISPLAY_NAME "Relay Sequencer ${PROJECT_VERSION}")
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_MUI_ICON ${RELAY_WINDOWS_ICON})
+    set(CPACK_NSIS_MUI_UNIICON ${RELAY_WINDOWS_ICON})
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\relay-sequencer.exe")
+    set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_MUI_FINISHPAGE_RUN relay-sequencer.exe)
+endif()
 
 include(CPack)
