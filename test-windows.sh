@@ -67,7 +67,7 @@ stage "bytes on the wire of COM1"
 cmake -S "$ROOT" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DRELAY_WINE_WIRE_TESTS="$BUILD_WINDOWS" >/dev/null
 cmake --build "$HOST_BUILD" -j"$(nproc)" --target wine_wire_tests
-(cd "$HOST_BUILD" && ctest --output-on-failure -R '^WineWire')
+(cd "$HOST_BUILD" && ctest --output-on-failure -R '^Wine')
 
 stage "installer"
 (cd "$BUILD_WINDOWS" && cpack >/dev/null)
