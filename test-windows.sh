@@ -51,17 +51,24 @@ read -r display <"$pipe" || true
 rm -f "$pipe"
 [[ -n "${display:-}" ]] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-# The prefix is made (or updated) first; then one server stays up for every program of the run,
-# its output away from ours (it would hold our pipe open).
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-wineserver -w
+# One server stays up for every program of the run, and wine's own background programs are
+# started now, all with their output away from ours: they would hold the tests' pipes open.
 wineserver -p >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 
 stage "cross-build"
 cross_build_windows
 
 stage "tests under wine"
-(cd "$BUILD_WINDOWS" && ctest --output-on-failure -j"$(nproc)")
+# Left out under wine, and only there (they run on Windows itself): wine without a window
+# manager gives no window the activation that menus, context menus and dialogs wait for;
+# wine's stand-in for the bitmap face "MS Sans Serif" draws wider than Windows' own; and a
+# process with no console of its own gets no console control events.
+WINE_LIMITS='ShortcutTest\.(MenuEntriesShowTheirKeys|EscClosesAnOpen)'
+WINE_LIMITS+='|EditMenuTest\.TheListsContextMenuHoldsTheCommands'
+WINE_LIMITS+='|HintsTest\.CreditLineShowsTheProjectVersion|ControlLayoutTest\..*/Label1$'
+WINE_LIMITS+='|ConsoleEventTest'
+(cd "$BUILD_WINDOWS" && ctest --output-on-failure -j"$(nproc)" -E "$WINE_LIMITS")
 
 stage "bytes on the wire of COM1"
 cmake -S "$ROOT" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -137,10 +137,11 @@ TEST(CommandLine, ALogThatIsTheShowItselfIsAUsageError) {
     QFile file(show);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ASSERT_TRUE(QFile::link(show, dir.filePath(QStringLiteral("link.csv"))));
-    QStringList sameNames{show, dir.filePath(QStringLiteral("./show.txt")),
-                          dir.filePath(QStringLiteral("link.csv"))};
+    QStringList sameNames{show, dir.filePath(QStringLiteral("./show.txt"))};
 #ifdef __unix__
+    // A symbolic link; on Windows QFile::link makes a shortcut, a file of its own.
+    ASSERT_TRUE(QFile::link(show, dir.filePath(QStringLiteral("link.csv"))));
+    sameNames << dir.filePath(QStringLiteral("link.csv"));
     const QString hard = dir.filePath(QStringLiteral("hard.csv"));
     ASSERT_EQ(::link(QFile::encodeName(show).constData(), QFile::encodeName(hard).constData()), 0);
     sameNames << hard;

@@ -26,12 +26,19 @@ TEST_P(PortProblemText, NamesThePortAndTheReason) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
 }
 
+// Only Linux has the dialout group to suggest.
+#ifdef __linux__
+constexpr const char* kPermissionHint = "dialout";
+#else
+constexpr const char* kPermissionHint = "You may not use this port.";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortProblemText,
     testing::Values(ProblemCase{"missing", board::StatusReason::NotFound, "No such file",
                                 "does not exist"},
                     ProblemCase{"busy", board::StatusReason::Busy, "", "another program"},
-                    ProblemCase{"permission", board::StatusReason::NoPermission, "", "dialout"},
+                    ProblemCase{"permission", board::StatusReason::NoPermission, "", kPermissionHint},
                     ProblemCase{"other", board::StatusReason::Other, "Input/output error",
                                 "Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });

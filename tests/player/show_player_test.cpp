@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <exception>
 #include <optional>
 #include <string>
@@ -55,7 +57,7 @@ public:
     std::vector<TickedCommand> sent;
 };
 
-constexpr long kAlways = 1L << 40;
+constexpr long kAlways = std::numeric_limits<long>::max();
 
 // The window's way: File > Open, START, then the step timer, with Repeat ticked up to and
 // including tick repeatThrough and unticked after it. A failing handler is reported by the

@@ -322,7 +322,7 @@ TEST_F(SequenceStoreTest, FilesThatAreNotStepListsAreRefusedAndSaySo) {
     };
     const Case cases[] = {
         {"picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
-        {"nul.txt", QByteArray::fromStdString(step) + QByteArray(1, '\0'), true},
+        {"nul-byte.txt", QByteArray::fromStdString(step) + QByteArray(1, '\0'), true},
         {"escape.txt", QByteArray::fromStdString(step) + "\x1b", true},
         {"ctrl-z.txt", QByteArray::fromStdString(step) + "\x1a", false},
     };

@@ -21,8 +21,8 @@ struct ConsoleCase {
 class ConsoleEventTest : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(ConsoleEventTest, ArrivesAsItsSignalThroughTheEventLoop) {
-    sequencer::TerminationSignals signals;
-    QSignalSpy received(&signals, &sequencer::TerminationSignals::received);
+    sequencer::TerminationSignals termination;
+    QSignalSpy received(&termination, &sequencer::TerminationSignals::received);
     ASSERT_TRUE(::GenerateConsoleCtrlEvent(GetParam().event, 0)) << ::GetLastError();
     ASSERT_TRUE(received.wait(10000));
     ASSERT_EQ(received.size(), 1);

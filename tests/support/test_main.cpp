@@ -12,11 +12,18 @@ using TestApplication = QCoreApplication;
 
 #include <gtest/gtest.h>
 
+// Qt for Windows has no offscreen platform; its minimal one draws without a screen too.
+#ifdef Q_OS_WIN
+constexpr char kWindowlessPlatform[] = "minimal";
+#else
+constexpr char kWindowlessPlatform[] = "offscreen";
+#endif
+
 int main(int argc, char** argv) {
     // CTest selects the offscreen platform for the runs but not when it lists the cases at
     // build time, so windows stay off the screen here too.
     if (RELAY_TEST_WIDGETS && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", kWindowlessPlatform);
     }
     // The user's own settings (the board profiles) stay out of the tests, and out of the
     // programs they start.

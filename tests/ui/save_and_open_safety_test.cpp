@@ -118,6 +118,8 @@ TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeReplacingTheFileItWrites) {
 // A name that is a link, dangling or not, gets the question, which names where it points;
 // the link stays a link. A loop is refused with the system's reason, and a name the system
 // cannot encode is refused rather than written under another name.
+// Symbolic links as Unix systems make them; Windows shortcuts are files of their own.
+#ifdef Q_OS_UNIX
 TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeWritingThroughALinkAndRefusesLoops) {
     SetRows({kA, kB});
     const QByteArray expected = QByteArray::fromStdString(sequence::EncodeSequenceFile({kA, kB}));
@@ -183,6 +185,7 @@ TEST_F(SaveAndOpenSafetyTest, SaveAsksBeforeWritingThroughALinkAndRefusesLoops) 
     EXPECT_TRUE(QFileInfo(Path("loop1.txt")).isSymLink());
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("caf\uFFFD.txt"))));
 }
+#endif
 
 TEST_F(SaveAndOpenSafetyTest, OpenRefusesWhatIsNotAStepListAndChangesNothing) {
     SetRows({kA, kB});

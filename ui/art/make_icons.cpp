@@ -8,9 +8,16 @@
 
 #include <cstdio>
 
+// Qt for Windows has no offscreen platform; its minimal one draws without a screen too.
+#ifdef Q_OS_WIN
+constexpr char kWindowlessPlatform[] = "minimal";
+#else
+constexpr char kWindowlessPlatform[] = "offscreen";
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", kWindowlessPlatform);
     }
     QGuiApplication app(argc, argv);
     if (argc != 3) {
