@@ -66,7 +66,7 @@ stage "tests under wine"
 # process with no console of its own gets no console control events.
 WINE_LIMITS='ShortcutTest\.(MenuEntriesShowTheirKeys|EscClosesAnOpen)'
 WINE_LIMITS+='|EditMenuTest\.TheListsContextMenuHoldsTheCommands'
-WINE_LIMITS+='|HintsTest\.CreditLineShowsTheProjectVersion|ControlLayoutTest\..*/Label1$'
+WINE_LIMITS+='|HintsTest\.CreditLineShowsTheProjectVersion|ControlLayoutTest\.SitsWhereTheDesignPutsIt/Label1 '
 WINE_LIMITS+='|ConsoleEventTest'
 (cd "$BUILD_WINDOWS" && ctest --output-on-failure -j"$(nproc)" -E "$WINE_LIMITS")
 

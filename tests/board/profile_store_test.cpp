@@ -73,7 +73,8 @@ TEST_F(ProfileStoreTest, EverythingWrittenReadsBackInTheSameLayout) {
     profile.relay(16) = {"Valve \"A\"", 7, 3};
     ASSERT_FALSE(store.Save(QStringLiteral("A9XK2"), profile, ProfileStore::Part::Everything));
     EXPECT_EQ(store.Load(QStringLiteral("A9XK2")).profile, profile);
-    const QByteArray text = ReadAll(path);
+    // Lines end in CR LF on Windows, as its editors write them.
+    const QByteArray text = ReadAll(path).replace("\r\n", "\n");
     EXPECT_TRUE(text.contains("[A9XK2]\n")) << text.constData();
     EXPECT_TRUE(text.contains("groupH\\breakMs=5000\n")) << text.constData();
     EXPECT_TRUE(text.contains("relay16\\group=H\n")) << text.constData();
