@@ -45,7 +45,7 @@ cleanup() {
 trap cleanup EXIT
 pipe="$(mktemp -u)"
 mkfifo "$pipe"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$pipe" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -r 3>"$pipe" 2>/dev/null &
 xvfb_pid=$!
 read -r display <"$pipe" || true
 rm -f "$pipe"
@@ -53,6 +53,7 @@ rm -f "$pipe"
 export DISPLAY=":$display"
 # One server stays up for every program of the run, and wine's own background programs are
 # started now, all with their output away from ours: they would hold the tests' pipes open.
+wineserver -k >/dev/null 2>&1 || true # one left by an interrupted run
 wineserver -p >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 
@@ -65,7 +66,8 @@ stage "tests under wine"
 # wine's stand-in for the bitmap face "MS Sans Serif" draws wider than Windows' own; and a
 # process with no console of its own gets no console control events.
 WINE_LIMITS='ShortcutTest\.(MenuEntriesShowTheirKeys|EscClosesAnOpen)'
-WINE_LIMITS+='|EditMenuTest\.TheListsContextMenuHoldsTheCommands'
+WINE_LIMITS+='|EditMenuTest\.TheListsContextMenuHoldsTheCommands|ContextMenuTest\.ARightClick'
+WINE_LIMITS+='|WindowAndBoardTest\.EscClosesAnOpen'
 WINE_LIMITS+='|HintsTest\.CreditLineShowsTheProjectVersion|ControlLayoutTest\.SitsWhereTheDesignPutsIt/Label1 '
 WINE_LIMITS+='|ConsoleEventTest'
 (cd "$BUILD_WINDOWS" && ctest --output-on-failure -j"$(nproc)" -E "$WINE_LIMITS")

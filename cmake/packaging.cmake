@@ -45,8 +45,9 @@ if(WIN32)
     set(CPACK_NSIS_MUI_UNIICON ${RELAY_WINDOWS_ICON})
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\relay-sequencer.exe")
     set(CPACK_NSIS_URL_INFO_ABOUT ${PROJECT_HOMEPAGE_URL})
-    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_MUI_FINISHPAGE_RUN relay-sequencer.exe)
+    # A 64-bit installer for 64-bit programs (it also finds the 64-bit Program Files itself).
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 endif()
 
 include(CPack)

@@ -38,6 +38,12 @@ link="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Relay Sequencer/R
 version="$("$WINE" "$folder/bin/relay-play.exe" --version | tr -d '\r')"
 [[ "$version" == *"$VERSION"* ]] || fail "installed relay-play says '$version'"
 
+# COM1 is the machine's own /dev/ttyS0 here, which may hang the start-up scan when it has no
+# hardware behind it: within test-windows.sh's mount namespace it is made an empty device.
+if [[ -n "${RELAY_WINDOWS_NAMESPACE:-}" ]]; then
+    mount --bind /dev/null /dev/ttyS0
+    trap 'umount /dev/ttyS0 2>/dev/null || true' EXIT
+fi
 "$WINE" "$folder/bin/relay-sequencer.exe" &
 window_pid=$!
 if ! timeout 120 xdotool search --sync --name '^New\.txt$' >/dev/null; then

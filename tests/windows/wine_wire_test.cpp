@@ -115,8 +115,8 @@ TEST_F(WineWire, RelayPlayPlaysAThreeStepShowOnComOneAndLogsIt) {
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + static_cast<int>(expected.size())) << lines.join(u'|').toStdString();
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("x 80 00 //"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines.back().contains(QStringLiteral("off//"))) << lines.back().toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("78 80 00 2F 2F"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines.back().contains(QStringLiteral("6F 66 66 2F 2F"))) << lines.back().toStdString();
 }
 
 // Ctrl+C in the console: wine hands SIGINT to the program as a console control event.
@@ -143,6 +143,9 @@ protected:
 
     // Starts the window program and waits for its window; false when it never showed.
     bool StartWindow() {
+        // Nobody reads its output while the test waits: a full pipe would stall the program.
+        window.setStandardOutputFile(QProcess::nullDevice());
+        window.setStandardErrorFile(QProcess::nullDevice());
         StartUnderWine(window, {WindowsProgram("ui/relay-sequencer.exe")});
         windowId = Tool(QStringLiteral("xdotool"),
                         {QStringLiteral("search"), QStringLiteral("--sync"),
@@ -208,9 +211,17 @@ TEST_F(WineWindow, ScanSelectionStartStopAndCloseOnComOne) {
               (std::vector<Received>{SetOf(1), SetOf(1), SetOf(1), kAllOff}));
     // File > Close switches all off once more and lets go of COM1.
     Keys({QStringLiteral("ctrl+q")});
-    ASSERT_TRUE(window.waitForFinished(60000));
-    EXPECT_EQ(board.WaitForReceived(5, 5s),
+    EXPECT_EQ(board.WaitForReceived(5, 30s),
               (std::vector<Received>{SetOf(1), SetOf(1), SetOf(1), kAllOff, kAllOff}));
+    // Nothing follows, and the port is let go after the last command. (Under wine the process
+    // of a window that was clicked with the mouse stays behind after closing; the fixture ends
+    // it.)
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(board.received(),
+              (std::vector<Received>{SetOf(1), SetOf(1), SetOf(1), kAllOff, kAllOff}));
+    const auto released = board.releasedAt();
+    ASSERT_TRUE(released.has_value());
+    EXPECT_GT(*released, board.receivedTimes().back());
 }
 
 // Logging off or shutting Windows down closes the window the ordinary way.
