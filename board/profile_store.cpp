@@ -1,5 +1,6 @@
 #include "board/profile_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -178,6 +179,8 @@ std::optional<QString> ProfileStore::Save(const QString& boardKey, const BoardPr
     const auto cannot = [this](const QString& why) {
         return QStringLiteral("Could not write the board profile \"%1\": %2").arg(path_, why);
     };
+    // A new user's configuration folder does not exist yet; the lock file needs it first.
+    QDir().mkpath(QFileInfo(path_).absolutePath());
     // Beside QSettings' own lock, which covers only its write: ours covers the check too.
     QLockFile lock(path_ + QStringLiteral(".writer.lock"));
     if (!lock.tryLock(kLockWaitMs)) {

@@ -65,6 +65,17 @@ TEST_F(ProfileStoreTest, AMissingFileIsAnEmptyProfileAndCountsCreateIt) {
     EXPECT_EQ(store.Load(QStringLiteral("ttyS0")).profile, counted);
 }
 
+// A new user has no configuration folder yet: the first save makes it.
+TEST_F(ProfileStoreTest, TheFirstSaveMakesTheMissingFolders) {
+    const QString nested = dir.filePath(QStringLiteral("config/relay-sequencer/boards.ini"));
+    const ProfileStore fresh{nested};
+    BoardProfile counted;
+    counted.relay(1).operations = 1;
+    const auto problem = fresh.Save(QStringLiteral("ttyS0"), counted, ProfileStore::Part::Counts);
+    EXPECT_FALSE(problem) << problem->toStdString();
+    EXPECT_EQ(fresh.Load(QStringLiteral("ttyS0")).profile, counted);
+}
+
 TEST_F(ProfileStoreTest, EverythingWrittenReadsBackInTheSameLayout) {
     BoardProfile profile;
     profile.ratedOperations = 50000;
