@@ -48,10 +48,10 @@ public:
     }
 
     void WakeAt(std::chrono::steady_clock::time_point deadline) override {
-        itimerspec spec{};
-        spec.it_value = MonotonicTime(deadline);
+        itimerspec wake{};
+        wake.it_value = MonotonicTime(deadline);
         // Setting the timer also forgets an expiry that was not read yet.
-        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+        ::timerfd_settime(fd_, TFD_TIMER_ABSTIME, &wake, nullptr);
     }
     void Cancel() override {
         const itimerspec off{};
