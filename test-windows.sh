@@ -36,7 +36,6 @@ stage "wine on a virtual screen"
 # wine's own settings and programs live with the build; COM1 is /dev/ttyS0.
 export WINEPREFIX="$BUILD_WINDOWS/wine"
 export WINEARCH=win64 WINEDEBUG=-all
-mkdir -p "$BUILD_WINDOWS"
 xvfb_pid=""
 cleanup() {
     wineserver -k 2>/dev/null || true
@@ -54,6 +53,7 @@ export DISPLAY=":$display"
 # One server stays up for every program of the run, and wine's own background programs are
 # started now, all with their output away from ours: they would hold the tests' pipes open.
 wineserver -k >/dev/null 2>&1 || true # one left by an interrupted run
+mkdir -p "$WINEPREFIX" # the server needs the folder; wineboot fills it
 wineserver -p >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 
