@@ -22,6 +22,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimer;
@@ -145,6 +146,10 @@ private:
     void BuildEditMenu();
     void BuildPlayMenu();
     void BuildBoardMenu();
+    // the View menu (tform1_view_menu.cpp), with its entries from their windows' files
+    void BuildViewMenu();
+    void AddTimelineEntries(QMenu* view); // tform1_timeline.cpp
+    void AddTimingEntries(QMenu* view);   // tform1_timing.cpp
     void ShowWhatEditsCanDo();
     // Which Play entries apply now, and what the pause entry says.
     void UpdatePlayMenu();

@@ -119,6 +119,7 @@ void TForm1::BuildControls() {
     BuildEditMenu();
     BuildPlayMenu();
     BuildBoardMenu();
+    BuildViewMenu();
     BuildTimers();
     BuildShortcuts();
     BuildHints();
