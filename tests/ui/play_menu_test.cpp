@@ -47,8 +47,9 @@ TEST_F(PlayMenuTest, StandsBeforeHelpWithTheKeysShown) {
         titles << menu->text();
     }
     ASSERT_GE(titles.size(), 3);
-    // After Edit, before Help (and the menus other features put before Help).
-    EXPECT_EQ(titles.indexOf("&Edit") + 1, titles.indexOf("&Play"));
+    // After Edit and View, before Help (and the menus other features put before Help).
+    EXPECT_EQ(titles.indexOf("&Edit") + 1, titles.indexOf("&View"));
+    EXPECT_EQ(titles.indexOf("&View") + 1, titles.indexOf("&Play"));
     EXPECT_LT(titles.indexOf("&Play"), titles.indexOf("&Help"));
     const std::pair<const char*, QKeySequence> entries[] = {
         {"Pause1", Qt::Key_F6},
