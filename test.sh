@@ -9,9 +9,10 @@ configure_and_build
 cd "$BUILD"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
-# Where a Windows SDK is cached (scripts/windows-sdk.sh, run by ./test-windows.sh), the project
-# is cross-built for Windows too, so a change that breaks the Windows build shows here.
+# Where a complete Windows SDK is cached (scripts/windows-sdk.sh, run by ./test-windows.sh), the
+# project is cross-built for Windows too, so a change that breaks the Windows build shows here.
+# An SDK that lacks a stage added since it was built waits for ./test-windows.sh to add it.
 source "$ROOT/scripts/windows-common.sh"
-if [[ -f "$(windows_sdk_dir)/.complete" ]]; then
+if windows_sdk_complete; then
     cross_build_windows
 fi

@@ -22,8 +22,8 @@ install_missing() {
     fi
 }
 
-BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libjpeg-dev
-                libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev qt6-svg-dev
+                libjpeg-dev libgl-dev libgtest-dev libgmock-dev fonts-dejavu-core)
 # What the install and package test runs: the validators, the .deb tools and man.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file man-db)
 # The benchmarks are built with the tests, so they keep compiling as the code changes.

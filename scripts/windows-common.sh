@@ -7,6 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 QT_VERSION=6.4.2
 JPEG_VERSION=2.1.5
 SERIALPORT_TARBALL=qtserialport-everywhere-src-$QT_VERSION.tar.xz
+SVG_TARBALL=qtsvg-everywhere-src-$QT_VERSION.tar.xz
 
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
                   cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
@@ -17,6 +18,23 @@ install_windows_packages() { install_missing "${WINDOWS_PACKAGES[@]}"; }
 
 windows_sdk_dir() {
     echo "${RELAY_WINDOWS_SDK:-$HOME/.cache/relay-sequencer/windows-sdk-qt$QT_VERSION-jpeg$JPEG_VERSION-mingw64}"
+}
+
+# The SDK's stages in build order (scripts/windows-sdk.sh has a build_<stage> for each). Each
+# leaves a mark in the SDK; a stage added here is built into an SDK that lacks it.
+WINDOWS_SDK_STAGES=(jpeg qtbase serialport)
+# Qt Svg joins once its release source is in third_party/qtsvg/: Debian lists the source
+# package qt6-svg but does not serve its tarballs, as with qt6-serialport.
+if [[ -f "$ROOT/third_party/qtsvg/$SVG_TARBALL" ]]; then WINDOWS_SDK_STAGES+=(svg); fi
+windows_sdk_stage_mark() { echo "$1/.stages/$2"; }
+
+# windows_sdk_complete [SDK]: every stage is built, the ones added since the SDK was made too.
+windows_sdk_complete() {
+    local sdk=${1:-$(windows_sdk_dir)} stage
+    [[ -f "$sdk/.complete" ]] || return 1
+    for stage in "${WINDOWS_SDK_STAGES[@]}"; do
+        [[ -f "$(windows_sdk_stage_mark "$sdk" "$stage")" ]] || return 1
+    done
 }
 
 BUILD_WINDOWS="$ROOT/build-windows"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Windows SDK the cross-build links against: libjpeg-turbo and qtbase from Debian 12's
-# source packages, Qt Serial Port from the release tarball in third_party/, all for 64-bit
-# Windows with MinGW-w64. The SDK goes to $RELAY_WINDOWS_SDK, or by default to
-# ~/.cache/relay-sequencer/windows-sdk-<versions>. A complete SDK is reused at once; an interrupted
-# build goes on from the last finished stage. Prints the SDK's folder as its last line.
+# source packages, Qt Serial Port (and Qt Svg, once its source is there) from the release
+# tarballs in third_party/, all for 64-bit Windows with MinGW-w64. The SDK goes to
+# $RELAY_WINDOWS_SDK, or by default to ~/.cache/relay-sequencer/windows-sdk-<versions>. A
+# complete SDK is reused at once; an interrupted build goes on from the last finished stage, and
+# an SDK made before a stage was added gets just that stage. Prints the SDK's folder last.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/windows-common.sh"
 
@@ -16,8 +17,13 @@ JOBS="$(nproc)"
 NICE=(nice -n 5)
 
 stamp() { printf '[%s] %s\n' "$(date '+%T')" "$*" >&2; }
-stage_done() { [[ -f "$WORK/done-$1" ]]; }
-mark_done() { touch "$WORK/done-$1"; }
+# Each stage's mark is kept in the SDK, so that it outlives the work folder; an interrupted
+# build of an older script left its marks in the work folder.
+stage_done() { [[ -f "$(windows_sdk_stage_mark "$SDK" "$1")" || -f "$WORK/done-$1" ]]; }
+mark_done() {
+    mkdir -p "$(dirname "$(windows_sdk_stage_mark "$SDK" "$1")")"
+    touch "$(windows_sdk_stage_mark "$SDK" "$1")"
+}
 
 # run_stage NAME FUNCTION: runs a stage once, printing its time.
 run_stage() {
@@ -36,10 +42,15 @@ run_stage() {
     stamp "$name: done in $(($(date +%s) - started)) s"
 }
 
-if [[ -f "$SDK/.complete" ]]; then
+# An SDK completed before the stages kept their marks holds the stages there were then.
+if [[ -f "$SDK/.complete" && ! -d "$(dirname "$(windows_sdk_stage_mark "$SDK" any)")" ]]; then
+    for stage in jpeg qtbase serialport; do mark_done "$stage"; done
+fi
+if windows_sdk_complete "$SDK"; then
     echo "$SDK"
     exit 0
 fi
+rm -f "$SDK/.complete"
 
 install_windows_packages
 
@@ -57,20 +68,25 @@ enable_sources() {
     apt-get update -q
 }
 
-fetch_sources() {
-    cd "$WORK/src"
-    # One package per call: apt-get source unpacks nothing when any file of its list fails.
-    local package
-    for package in qt6-base libjpeg-turbo; do
+# fetch_source PACKAGE: Debian's source package, unpacked in the work folder once; each stage
+# fetches its own, so that a stage added later fetches only what it builds.
+fetch_source() {
+    local package=$1
+    if [[ -f "$WORK/src/fetched-$package" ]]; then return; fi
+    (
+        cd "$WORK/src"
+        rm -rf "$package"-[0-9]*/
+        # One package per call: apt-get source unpacks nothing when any file of its list fails.
         apt-get source --download-only "$package"
         dpkg-source -x "$(ls -1 "${package}"_*.dsc | tail -n 1)"
-    done
-    tar -xJf "$ROOT/third_party/qtserialport/$SERIALPORT_TARBALL"
+    )
+    touch "$WORK/src/fetched-$package"
 }
 
 source_dir() { ls -d "$WORK/src/$1"-[0-9]* | head -n 1; }
 
 build_jpeg() {
+    fetch_source libjpeg-turbo
     rm -rf "$WORK/build/jpeg"
     "${NICE[@]}" cmake -S "$(source_dir libjpeg-turbo)" -B "$WORK/build/jpeg" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DRELAY_WINDOWS_SDK="$SDK" \
@@ -83,6 +99,7 @@ build_jpeg() {
 # tabletevent is off because Debian's +dfsg source drops its third-party header, and
 # directwrite3 because 6.4.2 links qwindows.dll against a class it builds only with direct2d.
 build_qtbase() {
+    fetch_source qt6-base
     rm -rf "$WORK/build/qtbase"
     "${NICE[@]}" cmake -S "$(source_dir qt6-base)" -B "$WORK/build/qtbase" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DRELAY_WINDOWS_SDK="$SDK" \
@@ -104,7 +121,8 @@ build_qtbase() {
 }
 
 build_serialport() {
-    rm -rf "$WORK/build/serialport"
+    rm -rf "$WORK/build/serialport" "$WORK/src/qtserialport-everywhere-src-"*/
+    tar -xJf "$ROOT/third_party/qtserialport/$SERIALPORT_TARBALL" -C "$WORK/src"
     # qtbase's own toolchain file loads ours and sets the host path.
     "${NICE[@]}" cmake -S "$(source_dir qtserialport-everywhere-src)" -B "$WORK/build/serialport" \
         -G Ninja -DCMAKE_TOOLCHAIN_FILE="$SDK/lib/cmake/Qt6/qt.toolchain.cmake" \
@@ -113,12 +131,21 @@ build_serialport() {
     "${NICE[@]}" ninja -C "$WORK/build/serialport" -j"$JOBS" install
 }
 
+# Qt Svg, for the pictures the programs export (QSvgGenerator); built like Qt Serial Port, on
+# the SDK's qtbase with Debian's host tools.
+build_svg() {
+    rm -rf "$WORK/build/svg" "$WORK/src/qtsvg-everywhere-src-"*/
+    tar -xJf "$ROOT/third_party/qtsvg/$SVG_TARBALL" -C "$WORK/src"
+    "${NICE[@]}" cmake -S "$(source_dir qtsvg-everywhere-src)" -B "$WORK/build/svg" \
+        -G Ninja -DCMAKE_TOOLCHAIN_FILE="$SDK/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DRELAY_WINDOWS_SDK="$SDK" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$SDK" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    "${NICE[@]}" ninja -C "$WORK/build/svg" -j"$JOBS" install
+}
+
 total_started=$(date +%s)
 run_stage sources-list enable_sources
-run_stage sources fetch_sources
-run_stage jpeg build_jpeg
-run_stage qtbase build_qtbase
-run_stage serialport build_serialport
+for stage in "${WINDOWS_SDK_STAGES[@]}"; do run_stage "$stage" "build_$stage"; done
 touch "$SDK/.complete"
 rm -rf "$WORK"
 stamp "SDK complete in $(($(date +%s) - total_started)) s: $SDK"
