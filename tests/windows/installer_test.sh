@@ -29,9 +29,18 @@ wanted=(bin/relay-sequencer.exe bin/relay-play.exe
         share/doc/relay-sequencer/LICENSE.txt share/doc/relay-sequencer/qt-notice.txt
         share/doc/relay-sequencer/qt-licenses/LGPL-3.0-only.txt
         share/doc/relay-sequencer/user-guide.md Uninstall.exe)
+# Qt Svg goes with the programs wherever the SDK they were built against has it.
+svg=""
+if [[ -f "${RELAY_WINDOWS_SDK:?}/bin/Qt6Svg.dll" ]]; then
+    svg=bin/Qt6Svg.dll
+    wanted+=("$svg")
+fi
 for file in "${wanted[@]}"; do
     [[ -f "$folder/$file" ]] || fail "the install lacks $file"
 done
+if [[ -n "$svg" ]] && ! grep -q 'Qt6Svg\.dll' "$folder/share/doc/relay-sequencer/qt-notice.txt"; then
+    fail "the Qt notice does not name Qt6Svg.dll"
+fi
 link="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Relay Sequencer/Relay Sequencer.lnk' | head -n 1)"
 [[ -n "$link" ]] || fail "no Start-menu entry"
 
@@ -66,7 +75,7 @@ done
 [[ -f "$zip" ]] || fail "no portable zip $zip"
 listing="$(unzip -Z1 "$zip")"
 for file in bin/relay-sequencer.exe bin/relay-play.exe bin/Qt6Widgets.dll bin/platforms/qwindows.dll \
-    share/doc/relay-sequencer/qt-notice.txt; do
+    share/doc/relay-sequencer/qt-notice.txt $svg; do
     grep -qx "relay-sequencer-$VERSION-win64/$file" <<<"$listing" || fail "the zip lacks $file"
 done
 echo "installer test: installed, ran, uninstalled; the zip holds the programs and their DLLs"
