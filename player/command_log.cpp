@@ -4,14 +4,6 @@
 
 namespace player {
 
-namespace {
-// A note is free text: no comma or quote may split the column.
-QByteArray NoteField(QString note) {
-    note.replace(QLatin1Char(','), QLatin1Char(';')).replace(QLatin1Char('"'), QLatin1Char('\''));
-    return note.toUtf8();
-}
-} // namespace
-
 std::optional<QString> CommandLog::Open(const QString& path) {
     file_.setFileName(path);
     // Unbuffered: each line is handed to the system as it is written, and a failure is seen
@@ -20,7 +12,7 @@ std::optional<QString> CommandLog::Open(const QString& path) {
         return QStringLiteral("Could not write the log \"%1\": %2").arg(path, file_.errorString());
     }
     failed_.reset();
-    Append(QByteArray(kPlannedHeader) + ",sent_ms,late_ms,pause_ms,note\n");
+    Append(QByteArray(sequencer::kLogHeader) + '\n');
     if (failed_) {
         // A disk already full: refused before the show, like a log that cannot be opened.
         file_.close();
@@ -33,29 +25,14 @@ void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs
     if (!file_.isOpen()) {
         return;
     }
-    QByteArray line = PlannedColumns(played, pausedMs) + ',';
-    if (sentMs) {
-        line += Milliseconds(*sentMs);
-    }
-    line += ',';
-    if (const std::optional<long> planned = played.plannedMs(); sentMs && planned) {
-        line += Milliseconds(*sentMs - static_cast<double>(*planned) - pausedMs);
-    }
-    line += ',';
-    if (sentMs) {
-        line += Milliseconds(pausedMs);
-    }
-    if (!played.note.empty()) {
-        line += ',' + NoteField(QString::fromStdString(played.note));
-    }
-    Append(line + '\n');
+    Append(sequencer::LogLine(Logged(played), sentMs, pausedMs, QString::fromStdString(played.note)));
 }
 
 void CommandLog::WriteNotSent(const PlayedCommand& played, const QString& note) {
     if (!file_.isOpen()) {
         return;
     }
-    Append(PlannedColumns(played) + ",,,," + NoteField(note) + '\n');
+    Append(sequencer::LogLine(Logged(played), std::nullopt, 0.0, note));
 }
 
 void CommandLog::Append(const QByteArray& line) {

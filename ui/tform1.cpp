@@ -227,12 +227,16 @@ void TForm1::Button12Click() {
 void TForm1::SpeedButton1Click() {
     Guarded([this] {
         CheckInterlockedSteps();
+        const auto moment = StartMoment();
         sequencer_.Start();
     });
 }
 
 void TForm1::SpeedButton2Click() {
-    Guarded([this] { sequencer_.Stop(); });
+    Guarded([this] {
+        const sequencer::TimingRecorder::Moment moment(timing_, sequencer::TimingMoment::Stop);
+        sequencer_.Stop();
+    });
 }
 
 void TForm1::SpeedButton3Click() {
@@ -271,6 +275,7 @@ void TForm1::UpDown1Click(int direction) {
 void TForm1::Timer1Timer() {
     // The list's highlight and the hidden pattern field follow at the end of the tick: the
     // step's command leaves without waiting for them, the slowest mirrors to update.
+    const sequencer::TimingRecorder::Moment moment(timing_, sequencer::TimingMoment::Tick);
     mirrorsLater_ = true;
     Guarded([this] { sequencer_.StepTick(); });
     mirrorsLater_ = false;
@@ -431,6 +436,7 @@ void TForm1::AllRowsChanged() {
 }
 
 void TForm1::CurrentRowChanged(std::size_t row) {
+    timing_.RowEntered(row);
     if (!built_) {
         return;
     }
@@ -496,9 +502,18 @@ void TForm1::SecondsTextChanged(const std::string& text) {
 }
 
 void TForm1::PlayingChanged(bool playing) {
+    if (playing) {
+        timing_.PlayingStarted();
+    } else {
+        timing_.PlayingStopped();
+    }
     if (built_) {
         Timer2->setInterval(1000);
-        RunTimer(Timer1, playing);
+        if (playing) {
+            StartStepTimer();
+        } else {
+            Timer1->stop();
+        }
         RunTimer(Timer2, playing);
         UpdatePlayMenu();
     }

@@ -6,6 +6,7 @@
 #include "sequence/step_text.h"
 #include "sequencer/sequencer.h"
 #include "sequencer/step_clock.h"
+#include "sequencer/timing_recorder.h"
 #include "sequencer/view.h"
 #include "ui/dialogs.h"
 
@@ -33,6 +34,7 @@ namespace ui {
 class StepGrid;
 class StepHistory;
 class StepListModel;
+class TimingWindow;
 class UpDown;
 
 // The program's one window. Its controls show the sequencer's state and forward the user's
@@ -60,6 +62,8 @@ public:
     const std::vector<board::SelectorEntry>& selectorEntries() const { return entries_; }
     Dialogs& dialogs() { return dialogs_; }
     StepHistory& history() { return *history_; }
+    // Each command of the current or last playback and when it went out.
+    const sequencer::TimingRecorder& timing() const { return timing_; }
     // The open board's profile: names, interlocks, wear.
     const board::ProfileSession& boardProfile() const { return *boardProfile_; }
 
@@ -118,6 +122,8 @@ public:
     void Timer3Timer(); // about once a second: ports that appear, a board that comes back
     // the Board menu (tform1_board_menu.cpp)
     void BoardSettingsClick();
+    // View > Timing (tform1_timing.cpp)
+    void TimingClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -150,6 +156,12 @@ private:
     void BuildViewMenu();
     void AddTimelineEntries(QMenu* view); // tform1_timeline.cpp
     void AddTimingEntries(QMenu* view);   // tform1_timing.cpp
+    // The timing record's side of playback, in tform1_timing.cpp. Start and Start from the
+    // current step begin a run when nothing plays; the step timer starts on its origin.
+    sequencer::TimingRecorder::Moment StartMoment();
+    void StartStepTimer();
+    void RecordTiming(const board::GuardEvent& event);
+    void TimingResumed(); // the pauses so far move the grid on
     void ShowWhatEditsCanDo();
     // Which Play entries apply now, and what the pause entry says.
     void UpdatePlayMenu();
@@ -229,6 +241,11 @@ private:
     sequencer::StepClock* Timer1 = nullptr; // on absolute deadlines, sub-millisecond
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr; // the port watch
+
+    sequencer::TimingRecorder timing_;
+    sequencer::StepClock::Clock::time_point runOrigin_{};
+    bool runOriginPending_ = false; // a run began; the step timer starts on its origin
+    TimingWindow* timingWindow_ = nullptr;
 };
 
 } // namespace ui

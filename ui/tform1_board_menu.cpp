@@ -45,6 +45,7 @@ void TForm1::StartBoardProfile(const QString& profilePath) {
     sequencer_.SetInterlocks(&boardProfile_->profile());
     stepModel_->SetProfile(&boardProfile_->profile());
     portHandling_.guard().SetEventHandler([this](const board::GuardEvent& event) {
+        RecordTiming(event);
         if (event.kind == board::GuardEvent::Kind::Refused) {
             ShowRefusal(QStringLiteral("Not sent to the board: ") +
                             QString::fromStdString(event.note.substr(event.note.find(':') + 2)),

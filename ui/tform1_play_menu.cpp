@@ -93,7 +93,10 @@ void TForm1::PauseClick() {
 }
 
 void TForm1::NextStepClick() {
-    RunGuarded([this] { sequencer_.NextStep(); });
+    RunGuarded([this] {
+        const sequencer::TimingRecorder::Moment moment(timing_, sequencer::TimingMoment::Next);
+        sequencer_.NextStep();
+    });
 }
 
 void TForm1::PreviousStepClick() {
@@ -101,7 +104,10 @@ void TForm1::PreviousStepClick() {
 }
 
 void TForm1::StartFromCurrentClick() {
-    RunGuarded([this] { sequencer_.StartFromCurrent(); });
+    RunGuarded([this] {
+        const auto moment = StartMoment();
+        sequencer_.StartFromCurrent();
+    });
 }
 
 // --- what the sequencer reports ---
@@ -116,6 +122,7 @@ void TForm1::PausedChanged(bool paused) {
         Timer2->stop();
     } else if (sequencer_.playing()) {
         Timer1->resume();
+        TimingResumed();
         // Only what was left of the second that was running.
         Timer2->start(secondsLeftAtPause_);
     }
