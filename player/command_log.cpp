@@ -25,7 +25,8 @@ void CommandLog::Write(const PlayedCommand& played, std::optional<double> sentMs
     if (!file_.isOpen()) {
         return;
     }
-    Append(sequencer::LogLine(Logged(played), sentMs, pausedMs, QString::fromStdString(played.note)));
+    Append(
+        sequencer::LogLine(Logged(played), sentMs, pausedMs, QString::fromStdString(played.note)));
 }
 
 void CommandLog::WriteNotSent(const PlayedCommand& played, const QString& note) {

@@ -50,8 +50,8 @@ LatenessFigures FiguresOf(const TimingRing& ring, std::vector<double>& scratch) 
         figures.medianMs = upper;
     } else {
         // nth_element left the lower half before n / 2: its greatest is the other middle.
-        const double lower =
-            *std::max_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n / 2));
+        const double lower = *std::max_element(
+            scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n / 2));
         figures.medianMs = (lower + upper) / 2.0;
     }
     return figures;

@@ -73,8 +73,7 @@ TimingRecorder::Context TimingRecorder::Now(std::size_t currentRow) const {
     return context;
 }
 
-void TimingRecorder::Record(const board::GuardEvent& event, std::size_t currentRow,
-                            double nowMs) {
+void TimingRecorder::Record(const board::GuardEvent& event, std::size_t currentRow, double nowMs) {
     if (!recording_) {
         return;
     }

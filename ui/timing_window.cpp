@@ -37,9 +37,9 @@ TimingWindow::TimingWindow(const sequencer::TimingRecorder& recorder, Dialogs& d
     setObjectName(QStringLiteral("TimingWindow"));
     setWindowTitle(QStringLiteral("Timing"));
     chooser_ = [this](const QString& suggested) -> std::optional<QString> {
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Export CSV"), suggested,
-            QStringLiteral("CSV files (*.csv);;All files (*)"));
+        const QString name =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), suggested,
+                                         QStringLiteral("CSV files (*.csv);;All files (*)"));
         return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
     };
 
@@ -116,8 +116,8 @@ QString TimingWindow::Summary() const {
                    : QStringLiteral("Nothing recorded yet. Play the list and each command's "
                                     "lateness against its planned time shows here.");
     }
-    QString text = recorder_.recording() ? QStringLiteral("Playing: ")
-                                         : QStringLiteral("Last run: ");
+    QString text =
+        recorder_.recording() ? QStringLiteral("Playing: ") : QStringLiteral("Last run: ");
     text += QStringLiteral("%1 commands").arg(ring.size());
     if (ring.added() > ring.size()) {
         text += QStringLiteral(" (the last %1; %2 earlier ones dropped)")
@@ -127,11 +127,11 @@ QString TimingWindow::Summary() const {
     if (figures_.timed == 0) {
         return text + QStringLiteral(", none on the step timer's grid.");
     }
-    return text + QStringLiteral(", %1 on the grid. Lateness: median %2 ms, 99th percentile "
-                                 "%3 ms, worst %4 ms.")
-                      .arg(figures_.timed)
-                      .arg(Figure(figures_.medianMs), Figure(figures_.p99Ms),
-                           Figure(figures_.worstMs));
+    return text +
+           QStringLiteral(", %1 on the grid. Lateness: median %2 ms, 99th percentile "
+                          "%3 ms, worst %4 ms.")
+               .arg(figures_.timed)
+               .arg(Figure(figures_.medianMs), Figure(figures_.p99Ms), Figure(figures_.worstMs));
 }
 
 void TimingWindow::ExportClick() {

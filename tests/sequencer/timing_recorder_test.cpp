@@ -78,13 +78,11 @@ TEST_F(TimingRecorderTest, StartIsTickZeroTicksSitOnTheGridAndAWrapBeginsAPass) 
     Tick(0, 200.2); // back to the first step: pass 2
     Tick(1, 250.3);
     Stop(260.0);
-    EXPECT_EQ(Lines(recorder), (std::vector<std::string>{
-                                   "1,1,0,1,0,",
-                                   "1,2,100,1005,0,",
-                                   "2,1,200,2002,0,",
-                                   "2,2,250,2503,0,",
-                                   "2,-,-,2600,0,", // Stop's "off//": no step, off the grid
-                               }));
+    EXPECT_EQ(Lines(recorder),
+              (std::vector<std::string>{
+                  "1,1,0,1,0,", "1,2,100,1005,0,", "2,1,200,2002,0,", "2,2,250,2503,0,",
+                  "2,-,-,2600,0,", // Stop's "off//": no step, off the grid
+              }));
     EXPECT_FALSE(recorder.recording());
 }
 

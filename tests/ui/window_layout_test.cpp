@@ -245,7 +245,7 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
                            "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
                            "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
                            "Copy step=CopyStep1, Paste steps=PasteSteps1",
-                           "View: ",
+                           "View: =, Timing…=Timing1",
                            "Play: Pause=Pause1, =, Next step=NextStep1, "
                            "Previous step=PreviousStep1, =, "
                            "Start from the current step=StartFromCurrent1",
