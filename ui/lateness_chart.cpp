@@ -132,11 +132,14 @@ void LatenessChart::paintEvent(QPaintEvent* /*event*/) {
         {figures_.p99Ms, QColor(0xd0, 0x80, 0x00), QStringLiteral("99th %")},
         {figures_.worstMs, QColor(0xc0, 0x20, 0x20), QStringLiteral("worst")},
     };
+    // The levels rise in this order; close ones keep their labels a line apart.
+    double labelAt = std::numeric_limits<double>::infinity();
     for (const Level& level : levels) {
         painter.setPen(QPen(level.colour, 1, Qt::DashLine));
         const double at = y(level.ms);
         painter.drawLine(QPointF(plot.left(), at), QPointF(plot.right(), at));
-        painter.drawText(QPointF(plot.right() + 4, at + metrics.ascent() / 2.0), level.name);
+        labelAt = std::min(at, labelAt - metrics.height());
+        painter.drawText(QPointF(plot.right() + 4, labelAt + metrics.ascent() / 2.0), level.name);
     }
     painter.setPen(palette().text().color());
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
