@@ -121,6 +121,32 @@ TEST_F(TimingWindowTest, AWrapBeginsTheNextPassAndANewPlaybackForgetsTheLast) {
     Click(Find<QWidget>("SpeedButton2"));
 }
 
+TEST_F(TimingWindowTest, APauseMovesTheGridOnAndIsNotCountedAsLateness) {
+    // 20 ticks of relay 1, then relay 2.
+    SetRows({"1000000000000000 -   20    ", kThreeQuickSteps[1]});
+    ClickRow(0); // Start counts the first step down from the delay field
+    Click(Find<QWidget>("SpeedButton1"));
+    ASSERT_EQ(Ring().size(), 1u);
+    form->PauseClick();
+    ASSERT_TRUE(form->sequencer().paused());
+    const Clock::time_point resumeAt = Clock::now() + 500ms;
+    SpinUntil([&] { return Clock::now() >= resumeAt; }, 1s);
+    form->PauseClick();
+    ASSERT_TRUE(SpinUntil([&] { return Ring().size() >= 2; }, 10s));
+    Click(Find<QWidget>("SpeedButton2"));
+
+    const sequencer::TimedCommand& second = Ring()[1];
+    EXPECT_EQ(second.row, 2u);
+    EXPECT_EQ(second.plannedMs, 20 * 50);
+    // At least the time it stood paused, and none of it is lateness.
+    EXPECT_GE(second.pauseMs, 500.0);
+    ASSERT_TRUE(second.lateMs().has_value());
+    EXPECT_GE(*second.lateMs(), 0.0);
+    EXPECT_LT(*second.lateMs(), second.pauseMs);
+    // Stop's "off//" carries the whole pause too.
+    EXPECT_EQ(Ring()[2].pauseMs, second.pauseMs);
+}
+
 TEST_F(TimingWindowTest, ShowsThePlaybackLiveWhileItRuns) {
     TimingWindow* window = OpenTiming();
     ASSERT_NE(window, nullptr);
