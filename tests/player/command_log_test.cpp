@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -79,6 +80,10 @@ std::vector<LogCase> Cases() {
          true,
          "1,3,78 40 00 2F 2F,250,,,,not sent: the port had failed"},
     };
+}
+
+void PrintTo(const LogCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 // The window's record of the same command.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ std::vector<FiguresCase> FiguresCases() {
     }
     cases.push_back(odd);
     return cases;
+}
+
+void PrintTo(const FiguresCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 class FiguresTest : public testing::TestWithParam<FiguresCase> {};
