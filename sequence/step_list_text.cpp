@@ -35,25 +35,23 @@ bool IsStepListText(std::string_view bytes) {
     return !FindNonTextByte(WithoutEndOfFileMark(bytes)).has_value();
 }
 
-namespace {
-// The one form a step takes when it is copied or saved: the text BuildStepText makes of a
-// pattern of 0s and 1s and a delay the delay field offers. Anything else (a letter for a
-// delay, a delay of 0 or below, a line of any length) could load as a step nobody meant.
-bool IsStepLine(std::string_view line) {
-    if (line.size() != kDefaultStep.size() ||
-        !std::all_of(line.begin(), line.begin() + kRelayCount,
-                     [](char c) { return c == '0' || c == '1'; })) {
+bool IsNormalStepText(std::string_view text) {
+    if (text.size() != kDefaultStep.size() ||
+        !std::all_of(text.begin(), text.begin() + kRelayCount,
+                     [](char c) { return c == '0' || c == '1'; }) ||
+        text.substr(kRelayCount, 3) != " - " || text.substr(23) != "    ") {
         return false;
     }
-    const long delay = ReadDelay(line);
-    if (delay < kMinDelay || delay > kMaxDelay) {
+    // The delay as BuildStepText writes it: digits right-aligned in four columns, no sign and
+    // no leading zero, 1 to 9999. Checked in place: big lists are checked row by row.
+    const std::string_view delay = text.substr(19, 4);
+    const std::size_t first = delay.find_first_not_of(' ');
+    if (first == std::string_view::npos || delay[first] == '0') {
         return false;
     }
-    const std::optional<std::string> built =
-        BuildStepText(line.substr(0, kRelayCount), std::to_string(delay));
-    return built && *built == line;
+    return std::all_of(delay.begin() + static_cast<std::ptrdiff_t>(first), delay.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
-} // namespace
 
 PastedSteps ReadPastedSteps(std::string_view text) {
     PastedSteps pasted;
@@ -76,7 +74,7 @@ PastedSteps ReadPastedSteps(std::string_view text) {
         if (line.empty()) {
             continue;
         }
-        if (!IsStepLine(line)) {
+        if (!IsNormalStepText(line)) {
             pasted.problem = "Line " + std::to_string(lineNumber) +
                              " is not a step as Copy and Save write it: 16 digits 0 or 1, "
                              "\" - \", a delay of 1 to 9999 in columns 20 to 23, four "

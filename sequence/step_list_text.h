@@ -31,6 +31,12 @@ std::optional<std::size_t> FindNonTextByte(std::string_view bytes);
 // are dropped.
 bool IsStepListText(std::string_view bytes);
 
+// Whether a step text has the one form a step takes when it is copied or saved: the text
+// BuildStepText makes of a pattern of 0s and 1s and a delay the delay field offers. Anything
+// else (a letter for a delay, a delay of 0 or below, a line of any length) could load as a
+// step nobody meant.
+bool IsNormalStepText(std::string_view text);
+
 // Steps pasted as text: one step per line, exactly as Copy puts a step and Save writes it (16
 // digits 0 or 1, " - ", a delay of 1 to 9999 right-aligned in four columns, four blanks), kept
 // byte for byte; its line break (LF, CR LF, or Save's CR CR LF) is dropped, a byte-order mark
