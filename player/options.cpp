@@ -1,5 +1,7 @@
 #include "player/options.h"
 
+#include "picture/picture_export.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -69,6 +71,14 @@ struct Parser {
                             QStringLiteral("Start the first pass at step N (counted from 1), as "
                                            "the window's Play > Start from the current step."),
                             QStringLiteral("N")};
+    QCommandLineOption plot{QStringLiteral("plot"),
+                            QStringLiteral("Draw the show as a timeline of the 16 relays into "
+                                           "FILE (.png or .svg) and exit; no port is opened."),
+                            QStringLiteral("FILE")};
+    QCommandLineOption plotSize{QStringLiteral("plot-size"),
+                                QStringLiteral("The picture's size in pixels; default: one that "
+                                               "fits the show."),
+                                QStringLiteral("WIDTHxHEIGHT")};
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
 
@@ -76,7 +86,8 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("Plays a relay sequence file on the relay board, with the same timing "
                            "as the window's START."));
-        parser.addOptions({port, repeat, times, hold, listPorts, log, dryRun, profile, from});
+        parser.addOptions(
+            {port, repeat, times, hold, listPorts, log, dryRun, profile, from, plot, plotSize});
         parser.addPositionalArgument(QStringLiteral("FILE"),
                                      QStringLiteral("The sequence file to play."));
     }
@@ -138,6 +149,41 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         }
         options.from = n;
     }
+    options.plotPath = p.parser.value(p.plot);
+    if (p.parser.isSet(p.plot)) {
+        if (options.plotPath.trimmed().isEmpty()) {
+            return usage(QStringLiteral("--plot needs a file name; it was given an empty one."));
+        }
+        // A picture only: anything that plays or lists would be silently ignored.
+        for (const QCommandLineOption* playing :
+             {&p.repeat, &p.times, &p.hold, &p.listPorts, &p.log, &p.dryRun, &p.from}) {
+            if (p.parser.isSet(*playing)) {
+                return usage(QStringLiteral("--plot draws the show and plays nothing; leave out "
+                                            "--%1.")
+                                 .arg(playing->names().constLast()));
+            }
+        }
+    }
+    if (p.parser.isSet(p.plotSize)) {
+        const QStringList sides = p.parser.value(p.plotSize).split(QLatin1Char('x'));
+        bool wide = false;
+        bool high = false;
+        const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high))
+                                             : QSize();
+        if (!p.parser.isSet(p.plot)) {
+            return usage(QStringLiteral("--plot-size goes with --plot."));
+        }
+        if (!wide || !high || size.width() < picture::kMinPictureSide ||
+            size.height() < picture::kMinPictureSide || size.width() > picture::kMaxPictureSide ||
+            size.height() > picture::kMaxPictureSide) {
+            return usage(QStringLiteral("--plot-size needs WIDTHxHEIGHT in pixels, each %1 to %2, "
+                                        "such as 1200x450, not \"%3\".")
+                             .arg(picture::kMinPictureSide)
+                             .arg(picture::kMaxPictureSide)
+                             .arg(p.parser.value(p.plotSize)));
+        }
+        options.plotSize = size;
+    }
     if (repeat && options.times) {
         return usage(QStringLiteral("--repeat and --times exclude each other."));
     }
@@ -165,6 +211,11 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
     if (!options.logPath.isEmpty() && SameFile(options.logPath, options.file)) {
         return usage(QStringLiteral("--log \"%1\" is the show itself; the log would overwrite it.")
                          .arg(options.logPath));
+    }
+    if (!options.plotPath.isEmpty() && SameFile(options.plotPath, options.file)) {
+        return usage(QStringLiteral("--plot \"%1\" is the show itself; the picture would overwrite "
+                                    "it.")
+                         .arg(options.plotPath));
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ struct PlayOptions {
     bool dryRun = false;
     QString profilePath; // empty: the board profiles in the user's settings
     int from = 1;        // the step the first pass starts at, counted from 1
+    QString plotPath;    // not empty: draw the show into this PNG or SVG file, play nothing
+    QSize plotSize;      // empty: the size that fits the show
 };
 
 // Not an error: --help or --version; the text goes to standard output.

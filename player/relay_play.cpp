@@ -5,6 +5,7 @@
 #include "board/profile_store.h"
 #include "player/command_log.h"
 #include "player/command_table.h"
+#include "player/plot_show.h"
 #include "player/play_on_clock.h"
 #include "player/port_messages.h"
 #include "player/progress_line.h"
@@ -158,6 +159,13 @@ int RunRelayPlay(const PlayOptions& options, board::SerialSystem& system, std::F
     if (const auto problem = FromProblem(options, std::max<std::size_t>(1, loaded.steps.size()))) {
         Say(err, *problem);
         return kExitUsage;
+    }
+    if (!options.plotPath.isEmpty()) {
+        if (const auto problem = PlotShow(options, loaded.steps, system)) {
+            Say(err, *problem);
+            return kExitRefused;
+        }
+        return OutputFailed(out, err) ? kExitOutput : kExitOk;
     }
     CommandLog log;
     if (!options.logPath.isEmpty()) {
