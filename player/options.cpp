@@ -168,8 +168,8 @@ ParsedCommandLine ParseCommandLine(const QStringList& arguments) {
         const QStringList sides = p.parser.value(p.plotSize).split(QLatin1Char('x'));
         bool wide = false;
         bool high = false;
-        const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high))
-                                             : QSize();
+        const QSize size =
+            sides.size() == 2 ? QSize(sides[0].toInt(&wide), sides[1].toInt(&high)) : QSize();
         if (!p.parser.isSet(p.plot)) {
             return usage(QStringLiteral("--plot-size goes with --plot."));
         }

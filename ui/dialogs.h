@@ -23,6 +23,10 @@ public:
     // that is written.
     virtual std::optional<QString> AskSaveFileName(const QString& initialName) = 0;
     virtual std::optional<QString> AskOpenFileName(const QString& initialName) = 0;
+    // The name for a picture of the show (PNG or SVG); the save dialog's unless told otherwise.
+    virtual std::optional<QString> AskPictureFileName(const QString& initialName) {
+        return AskSaveFileName(initialName);
+    }
     // A small information box about the program; nothing changes when it is closed.
     virtual void ShowAbout(const QString& title, const QString& text) = 0;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ui {
@@ -24,6 +25,24 @@ bool QtDialogs::AskReplace(const QString& path, const QString& linkTarget) {
     return QMessageBox::question(parent_, QStringLiteral("Save"), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::AskPictureFileName(const QString& initialName) {
+    QString filter = initialName.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+                         ? QStringLiteral("SVG drawing (*.svg)")
+                         : QStringLiteral("PNG image (*.png)");
+    const QString name = QFileDialog::getSaveFileName(
+        parent_, QStringLiteral("Export picture"), initialName,
+        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"), &filter);
+    if (name.isEmpty()) {
+        return std::nullopt;
+    }
+    // A name typed without an ending takes the chosen kind's.
+    if (QFileInfo(name).suffix().isEmpty()) {
+        return name + (filter.startsWith(QLatin1String("SVG")) ? QStringLiteral(".svg")
+                                                               : QStringLiteral(".png"));
+    }
+    return name;
 }
 
 std::optional<QString> QtDialogs::AskSaveFileName(const QString& initialName) {

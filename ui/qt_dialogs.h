@@ -18,6 +18,7 @@ public:
     bool AskReplace(const QString& path, const QString& linkTarget) override;
     std::optional<QString> AskSaveFileName(const QString& initialName) override;
     std::optional<QString> AskOpenFileName(const QString& initialName) override;
+    std::optional<QString> AskPictureFileName(const QString& initialName) override;
     void ShowAbout(const QString& title, const QString& text) override;
 
 private:

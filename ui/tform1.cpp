@@ -1,5 +1,7 @@
 #include "ui/tform1.h"
 
+#include "ui/timeline_window.h"
+
 #include "board/board_command.h"
 #include "sequence/sequence_file.h"
 #include "sequencer/sequence_store.h"
@@ -71,6 +73,7 @@ TForm1::TForm1(board::SerialSystem& system, Dialogs& dialogs, QWidget* parent,
         ShowStatus(status);
     });
     Guarded([this] { FormCreate(); });
+    RestoreTimeline();
 }
 
 TForm1::~TForm1() {
@@ -155,6 +158,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    SaveTimelineState();
     Guarded([this] { FormClose(); });
     event->accept();
 }
@@ -288,6 +292,9 @@ void TForm1::Timer1Timer() {
         patternChangedInTick_ = false;
         Edit2->setText(FromBytes(sequencer_.patternField()));
     }
+    if (timeline_) {
+        timeline_->Ticked();
+    }
 }
 
 void TForm1::Timer2Timer() {
@@ -419,6 +426,9 @@ void TForm1::RowCountChanged(std::size_t count) {
         return;
     }
     StringGrid1->WithoutEcho([this, count] { stepModel_->SetRowCount(static_cast<int>(count)); });
+    if (timeline_) {
+        timeline_->RowsChanged();
+    }
     StringGrid1->ShowCurrentRow(static_cast<int>(sequencer_.currentRow()));
     ShowWhatEditsCanDo();
 }
@@ -427,11 +437,17 @@ void TForm1::RowTextChanged(std::size_t row) {
     if (built_) {
         stepModel_->RowChanged(static_cast<int>(row));
     }
+    if (timeline_) {
+        timeline_->RowChanged(row);
+    }
 }
 
 void TForm1::AllRowsChanged() {
     if (built_) {
         stepModel_->AllRowsChanged();
+    }
+    if (timeline_) {
+        timeline_->RowsChanged();
     }
 }
 
@@ -443,6 +459,9 @@ void TForm1::CurrentRowChanged(std::size_t row) {
     if (mirrorsLater_) {
         rowMovedInTick_ = true;
         return;
+    }
+    if (timeline_) {
+        timeline_->CurrentChanged();
     }
     StringGrid1->ShowCurrentRow(static_cast<int>(row));
     ShowWhatEditsCanDo();
@@ -516,6 +535,9 @@ void TForm1::PlayingChanged(bool playing) {
         }
         RunTimer(Timer2, playing);
         UpdatePlayMenu();
+    }
+    if (timeline_) {
+        timeline_->PlayingChanged();
     }
 }
 

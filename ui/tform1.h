@@ -32,6 +32,7 @@ class QToolButton;
 namespace ui {
 
 class StepGrid;
+class TimelineWindow;
 class StepHistory;
 class StepListModel;
 class TimingWindow;
@@ -124,6 +125,11 @@ public:
     void BoardSettingsClick();
     // View > Timing (tform1_timing.cpp)
     void TimingClick();
+    // View > Timeline and File > Export picture (tform1_timeline.cpp)
+    void TimelineClick();
+    void ExportPictureClick();
+    // The timeline window, made when it is first opened; null before.
+    TimelineWindow* timeline() const { return timeline_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +168,12 @@ private:
     void StartStepTimer();
     void RecordTiming(const board::GuardEvent& event);
     void TimingResumed(); // the pauses so far move the grid on
+    // Opens the timeline where it stood when it was open at the end of the last run; keeps its
+    // place and state at the end of this one.
+    void RestoreTimeline();
+    void SaveTimelineState();
+    TimelineWindow& MakeTimeline();
+    void ShowTimelineNames();
     void ShowWhatEditsCanDo();
     // Which Play entries apply now, and what the pause entry says.
     void UpdatePlayMenu();
@@ -202,6 +214,8 @@ private:
     bool built_ = false;
     bool showingError_ = false;
     QString lastOpenName_; // the open dialog starts with the name chosen last time
+    QString lastPictureName_;
+    TimelineWindow* timeline_ = nullptr;
     StepHistory* history_ = nullptr;
     std::unique_ptr<board::ProfileSession> boardProfile_;
     QString wearWarning_;        // once per session, in the status panel from then on

@@ -80,6 +80,7 @@ void TForm1::ShowBoardProfile() {
         button->setAccessibleName(name);
     }
     stepModel_->AllRowsChanged();
+    ShowTimelineNames();
 }
 
 void TForm1::ShowRefusal(const QString& message, QWidget* near) {

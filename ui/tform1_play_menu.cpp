@@ -2,6 +2,8 @@
 // they do. Pause stops both timers where they are; resume goes on from there.
 #include "ui/tform1.h"
 
+#include "ui/timeline_window.h"
+
 #include <QAction>
 #include <QKeySequence>
 #include <QLabel>
@@ -128,6 +130,9 @@ void TForm1::PausedChanged(bool paused) {
     }
     Panel1->setToolTip(StatusTip());
     UpdatePlayMenu();
+    if (timeline_) {
+        timeline_->PlayingChanged();
+    }
 }
 
 } // namespace ui
