@@ -23,7 +23,7 @@ namespace ui {
 namespace {
 
 constexpr double kTickMs = 50.0;
-constexpr double kMostPixelsPerTick = 40.0;
+constexpr double kMostPixelsPerTick = 200.0;
 constexpr double kZoomPerNotch = 1.25;
 constexpr double kScrollPerNotch = 0.1; // of the plot's width
 const QString kGeometryKey = QStringLiteral("timeline/geometry");
@@ -163,9 +163,11 @@ void TimelineWindow::FollowPlayhead(const QRect& plot) {
 void TimelineWindow::ZoomAround(double x, double factor) {
     fitted_ = false;
     const double tick = picture::TickAtX(frame_, x);
-    const double widest = 2.0 * picture::FitTicksPerPixel(summary(), static_cast<int>(PlotWidth()));
+    const double fit = picture::FitTicksPerPixel(summary(), static_cast<int>(PlotWidth()));
+    // From a few pixels a tick (or the fit of a show shorter than that) to twice the fit.
     frame_.ticksPerPixel =
-        std::clamp(frame_.ticksPerPixel / factor, 1.0 / kMostPixelsPerTick, std::max(widest, 1.0));
+        std::clamp(frame_.ticksPerPixel / factor, std::min(fit, 1.0 / kMostPixelsPerTick),
+                   std::max(2.0 * fit, 1.0));
     frame_.firstTick = tick - x * frame_.ticksPerPixel;
     KeepInRange();
     canvas_->update();

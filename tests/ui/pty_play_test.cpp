@@ -4,6 +4,8 @@
 #include "support/test_board.h"
 
 #include "board/board_command.h"
+#include "picture/timeline_painter.h"
+#include "ui/timeline_window.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -150,6 +152,25 @@ TEST_F(PtyPlayTest, StartFromTheCurrentStepSendsThatRowFirst) {
               (std::vector<Received>{Relays("0010000000000000"), Relays("0001000000000000")}));
     form->SpeedButton2Click();
     EXPECT_EQ(WaitFor(board, 4, 2s).back(), Received::Of(board::kAllOffCommand));
+}
+
+TEST_F(PtyPlayTest, AClickOnAStepInTheTimelineSendsThatStep) {
+    TestBoard board;
+    OpenOn(board, {"1000000000000000 -    4    ", "0000001000000000 -    2    ",
+                   "0000000000000011 -    6    "});
+    form->TimelineClick();
+    TimelineWindow* timeline = form->timeline();
+    ASSERT_NE(timeline, nullptr);
+    timeline->resize(900, 420);
+    timeline->Fit();
+    // The middle of the second step, 4-6 ticks into the show.
+    const QRect plot = timeline->canvas()->PlotRect();
+    const QPoint at(plot.left() + static_cast<int>(picture::XAtTick(timeline->frame(), 5.0)),
+                    plot.center().y());
+    QTest::mouseClick(timeline->canvas(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(WaitFor(board, 1, 2s), std::vector<Received>{Relays("0000001000000000")});
+    EXPECT_EQ(form->sequencer().currentRow(), 1u);
+    timeline->close();
 }
 
 } // namespace

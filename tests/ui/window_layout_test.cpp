@@ -240,12 +240,13 @@ TEST_F(WindowLayoutTest, MenuHoldsFileEditBoardAndHelpEntries) {
         seen.append(QString(menu->text()).remove('&') + ": " + entries.join(", "));
     }
     EXPECT_EQ(seen,
-              QStringList({"File: New=New1, Open=Open1, Save=Save1, Close=Close1",
+              QStringList({"File: New=New1, Open=Open1, Save=Save1, "
+                           "Export picture…=ExportPicture1, Close=Close1",
                            "Edit: Undo=Undo1, Redo=Redo1, =, Duplicate step=DuplicateStep1, "
                            "Insert empty step=InsertStep1, Delete step=DeleteStep1, "
                            "Move step up=MoveStepUp1, Move step down=MoveStepDown1, =, "
                            "Copy step=CopyStep1, Paste steps=PasteSteps1",
-                           "View: =, Timing…=Timing1",
+                           "View: Timeline=Timeline1, =, Timing…=Timing1",
                            "Play: Pause=Pause1, =, Next step=NextStep1, "
                            "Previous step=PreviousStep1, =, "
                            "Start from the current step=StartFromCurrent1",
