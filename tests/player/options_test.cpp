@@ -111,7 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--log", "r\xFCn.csv", "show.txt"},
                 "not valid in the system's encoding"},
         Refused{"from_zero", {"--from", "0", "show.txt"}, "at least 1"},
-        Refused{"from_not_a_number", {"--from", "2x", "show.txt"}, "\"2x\""}),
+        Refused{"from_not_a_number", {"--from", "2x", "show.txt"}, "\"2x\""},
+        // A picture plays nothing: what would play or list is refused, not ignored.
+        Refused{"plot_with_log", {"--plot", "a.png", "--log", "r.csv", "show.txt"}, "--log"},
+        Refused{"plot_with_times", {"--plot", "a.png", "-n", "2", "show.txt"}, "--times"},
+        Refused{"plot_with_repeat", {"--plot", "a.png", "-r", "show.txt"}, "--repeat"},
+        Refused{"plot_with_dry_run", {"--plot", "a.svg", "--dry-run", "show.txt"}, "--dry-run"},
+        Refused{"plot_with_from", {"--plot", "a.svg", "--from", "2", "show.txt"}, "--from"},
+        Refused{"plot_empty", {"--plot", "", "show.txt"}, "--plot needs a file name"},
+        Refused{"plot_size_alone", {"--plot-size", "800x400", "show.txt"}, "goes with --plot"},
+        Refused{"plot_size_one_side",
+                {"--plot", "a.png", "--plot-size", "800", "show.txt"},
+                "WIDTHxHEIGHT"},
+        Refused{"plot_size_too_small",
+                {"--plot", "a.png", "--plot-size", "100x400", "show.txt"},
+                "\"100x400\""},
+        Refused{"plot_size_too_big",
+                {"--plot", "a.png", "--plot-size", "800x90000", "show.txt"},
+                "200 to 20000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, FromNamesTheFirstStepCountedFromOne) {
@@ -123,6 +140,17 @@ TEST(CommandLine, FromNamesTheFirstStepCountedFromOne) {
         ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
         EXPECT_EQ(std::get<PlayOptions>(parsed).from, from);
     }
+}
+
+TEST(CommandLine, PlotTakesAFileAndASize) {
+    const auto parsed =
+        ParseCommandLine(Args({"--plot", "show.svg", "--plot-size", "1200x450", "show.txt"}));
+    ASSERT_TRUE(std::holds_alternative<PlayOptions>(parsed));
+    EXPECT_EQ(std::get<PlayOptions>(parsed).plotPath, QStringLiteral("show.svg"));
+    EXPECT_EQ(std::get<PlayOptions>(parsed).plotSize, QSize(1200, 450));
+    const auto fitted = ParseCommandLine(Args({"--plot=show.png", "show.txt"}));
+    ASSERT_TRUE(std::holds_alternative<PlayOptions>(fitted));
+    EXPECT_TRUE(std::get<PlayOptions>(fitted).plotSize.isEmpty());
 }
 
 TEST(CommandLine, ListPortsNeedsNoFile) {
@@ -151,6 +179,12 @@ TEST(CommandLine, ALogThatIsTheShowItselfIsAUsageError) {
         const auto parsed =
             ParseCommandLine({QStringLiteral("relay-play"), QStringLiteral("--dry-run"),
                               QStringLiteral("--log"), log, show});
+        ASSERT_TRUE(std::holds_alternative<player::UsageError>(parsed));
+        EXPECT_TRUE(std::get<player::UsageError>(parsed).message.contains("the show itself"));
+    }
+    for (const QString& picture : sameNames) {
+        const auto parsed = ParseCommandLine(
+            {QStringLiteral("relay-play"), QStringLiteral("--plot"), picture, show});
         ASSERT_TRUE(std::holds_alternative<player::UsageError>(parsed));
         EXPECT_TRUE(std::get<player::UsageError>(parsed).message.contains("the show itself"));
     }

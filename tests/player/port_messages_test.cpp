@@ -35,12 +35,12 @@ constexpr const char* kPermissionHint = "You may not use this port.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PortProblemText,
-    testing::Values(ProblemCase{"missing", board::StatusReason::NotFound, "No such file",
-                                "does not exist"},
-                    ProblemCase{"busy", board::StatusReason::Busy, "", "another program"},
-                    ProblemCase{"permission", board::StatusReason::NoPermission, "", kPermissionHint},
-                    ProblemCase{"other", board::StatusReason::Other, "Input/output error",
-                                "Input/output error"}),
+    testing::Values(
+        ProblemCase{"missing", board::StatusReason::NotFound, "No such file", "does not exist"},
+        ProblemCase{"busy", board::StatusReason::Busy, "", "another program"},
+        ProblemCase{"permission", board::StatusReason::NoPermission, "", kPermissionHint},
+        ProblemCase{"other", board::StatusReason::Other, "Input/output error",
+                    "Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListPorts, ListsWhatTheSelectorWouldListOneALine) {

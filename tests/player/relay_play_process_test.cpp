@@ -8,6 +8,7 @@
 #include "support/test_board.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -107,6 +108,35 @@ protected:
     QString show;
     testsupport::TestBoard board;
 };
+
+// A picture without a display and without a port: the board hears nothing.
+TEST_F(RelayPlayProcess, PlotDrawsThePictureWithoutADisplayOrAPort) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(environment);
+    const QString png = dir.filePath(QStringLiteral("show.png"));
+    Start(process, {QStringLiteral("--plot"), png, QStringLiteral("--plot-size"),
+                    QStringLiteral("640x300"), show});
+    const ChildRun run = Finish(process);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(640, 300));
+
+    const QString svg = dir.filePath(QStringLiteral("show.svg"));
+    EXPECT_EQ(RelayPlay({QStringLiteral("--plot"), svg, show}).exitCode, 0);
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+
+    const ChildRun refused =
+        RelayPlay({QStringLiteral("--plot"), dir.filePath(QStringLiteral("show.gif")), show});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("must end in .png or .svg")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(board.received().empty());
+}
 
 TEST_F(RelayPlayProcess, TwoPassesSendTheSixPatternsThenOffAndLogThePlannedGrid) {
     const QString log = dir.filePath(QStringLiteral("run.csv"));
