@@ -5,12 +5,14 @@
 // The grid starts at START's own command; the step timer starts microseconds after it. Also
 // prints when the step timer woke for each command (the last socket notifier event before it),
 // which tells the timer's precision from the work of the tick before it sends.
-// Usage: window_tick_timing [steps]   (default 1000; 50 ms each)
+// Usage: window_tick_timing [steps] [--timeline]   (default 1000; 50 ms each; --timeline plays
+// with View > Timeline open, its playhead redrawn at the screen's refresh rate)
 #include "timing_figures.h"
 
 #include "board/serial_port.h"
 #include "ui/dialogs.h"
 #include "ui/tform1.h"
+#include "ui/timeline_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,6 +112,13 @@ int main(int argc, char* argv[]) {
     }
     form.sequencer().ReplaceSteps(rows);
     form.show();
+    const bool timeline = argc > 2 && std::string(argv[2]) == "--timeline";
+    if (timeline) {
+        form.TimelineClick();
+        // Drawn once before the grid starts: the first drawing loads the fonts.
+        QApplication::processEvents();
+        form.timeline()->grab();
+    }
     QApplication::processEvents();
     system.stamps.clear();
     WakeUps wakeUps;
@@ -139,8 +148,8 @@ int main(int argc, char* argv[]) {
     }
     const Figures window = Summarise(late);
     const Figures floorFigures = Summarise(floor);
-    std::printf("%ld steps of 1 tick (50 ms) through the window, both run at the same time\n",
-                steps);
+    std::printf("%ld steps of 1 tick (50 ms) through the window%s, both run at the same time\n",
+                steps, timeline ? " with the timeline open" : "");
     PrintHeader();
     Print("window commands", window);
     Print("window step timer wake-ups", Summarise(woke));

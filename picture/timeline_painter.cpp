@@ -245,10 +245,20 @@ void PaintTimeline(QPainter& painter, const QRect& area, const sequence::ShowSum
         painter.drawRect(band);
     }
     if (frame.playhead) {
-        const double x = XAtTick(frame, *frame.playhead) + plot.left();
-        painter.setPen(QPen(kPlayhead, 2));
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        PaintPlayhead(painter, area, frame, *frame.playhead);
     }
+    painter.restore();
+}
+
+void PaintPlayhead(QPainter& painter, const QRect& area, const TimelineFrame& frame, double tick) {
+    const QRect plot = PlotArea(area);
+    const double x = XAtTick(frame, tick) + plot.left();
+    if (x < plot.left() - 1 || x > plot.right() + 1) {
+        return;
+    }
+    painter.save();
+    painter.setPen(QPen(kPlayhead, kPlayheadWidth));
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     painter.restore();
 }
 

@@ -45,6 +45,11 @@ double FitTicksPerPixel(const sequence::ShowSummary& summary, int width);
 void PaintTimeline(QPainter& painter, const QRect& area, const sequence::ShowSummary& summary,
                    const TimelineFrame& frame);
 
+// The playhead alone, at the show's time `tick`: over a picture drawn without it, so that its
+// moves redraw a few pixels instead of the picture.
+void PaintPlayhead(QPainter& painter, const QRect& area, const TimelineFrame& frame, double tick);
+inline constexpr int kPlayheadWidth = 2;
+
 // The axis's text for a time, such as "1.5 s", "45 s" or "2:05".
 QString SecondsText(double seconds, double spacing);
 

@@ -55,13 +55,13 @@ TimelineWindow::TimelineWindow(const sequencer::Sequencer& sequencer, QWidget* p
 
     frames_ = new QTimer(this);
     frames_->setTimerType(Qt::PreciseTimer);
-    connect(frames_, &QTimer::timeout, canvas_, qOverload<>(&QWidget::update));
+    connect(frames_, &QTimer::timeout, this, &TimelineWindow::MovePlayhead);
     resize(sizeHint());
 }
 
 void TimelineWindow::RowsChanged() {
     stale_ = true;
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::RowChanged(std::size_t row) {
@@ -70,27 +70,61 @@ void TimelineWindow::RowChanged(std::size_t row) {
     } else {
         stale_ = true;
     }
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::CurrentChanged() {
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::Ticked() {
     sinceTick_.start();
+    if (frame_.current != sequencer_.currentRow()) {
+        Redraw();
+    } else {
+        MovePlayhead();
+    }
+}
+
+void TimelineWindow::Redraw() {
+    pictureValid_ = false;
     canvas_->update();
+}
+
+void TimelineWindow::MovePlayhead() {
+    const std::optional<double> tick = PlayheadTick();
+    const QRect plot = canvas_->PlotRect();
+    const auto xOf = [&](double t) {
+        return plot.left() + static_cast<int>(std::lround(picture::XAtTick(frame_, t)));
+    };
+    // Only the strip between where it was drawn and where it goes now.
+    const int margin = picture::kPlayheadWidth + 2;
+    QRect strip;
+    if (drawnPlayheadX_) {
+        strip = QRect(*drawnPlayheadX_ - margin, plot.top(), 2 * margin, plot.height());
+    }
+    if (tick) {
+        const int x = xOf(*tick);
+        if (following() && (x < plot.left() || x > plot.right())) {
+            Redraw(); // a page turn
+            return;
+        }
+        strip = strip.united(QRect(x - margin, plot.top(), 2 * margin, plot.height()));
+    }
+    if (!strip.isEmpty()) {
+        canvas_->update(strip);
+    }
 }
 
 void TimelineWindow::PlayingChanged() {
     sinceTick_.start();
     UpdateAnimation();
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::SetNames(const picture::LaneNames& names) {
     frame_.names = names;
-    canvas_->update();
+    Redraw();
 }
 
 const sequence::ShowSummary& TimelineWindow::summary() {
@@ -112,7 +146,7 @@ void TimelineWindow::Fit() {
     fitted_ = true;
     frame_.firstTick = 0.0;
     frame_.ticksPerPixel = picture::FitTicksPerPixel(summary(), static_cast<int>(PlotWidth()));
-    canvas_->update();
+    Redraw();
 }
 
 bool TimelineWindow::following() const {
@@ -143,20 +177,38 @@ std::optional<double> TimelineWindow::PlayheadTick() const {
 
 void TimelineWindow::Paint(QPainter& painter, const QRect& area) {
     const sequence::ShowSummary& show = summary();
-    frame_.current = sequencer_.currentRow();
-    frame_.playhead = PlayheadTick();
-    if (frame_.playhead && following()) {
-        FollowPlayhead(picture::PlotArea(area));
+    const std::optional<double> playhead = PlayheadTick();
+    if (playhead && following()) {
+        FollowPlayhead(picture::PlotArea(area), *playhead);
     }
-    picture::PaintTimeline(painter, area, show, frame_);
+    // The picture is drawn again only when it changes; the playhead moves over a copy of it.
+    const qreal ratio = canvas_->devicePixelRatioF();
+    const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
+    if (!pictureValid_ || picture_.size() != pixels || frame_.current != sequencer_.currentRow()) {
+        frame_.current = sequencer_.currentRow();
+        frame_.playhead.reset();
+        picture_ = QImage(pixels, QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(ratio);
+        QPainter onPicture(&picture_);
+        picture::PaintTimeline(onPicture, QRect(QPoint(0, 0), area.size()), show, frame_);
+        pictureValid_ = true;
+    }
+    painter.drawImage(area.topLeft(), picture_);
+    drawnPlayheadX_.reset();
+    if (playhead) {
+        picture::PaintPlayhead(painter, area, frame_, *playhead);
+        drawnPlayheadX_ = picture::PlotArea(area).left() +
+                          static_cast<int>(std::lround(picture::XAtTick(frame_, *playhead)));
+    }
 }
 
-void TimelineWindow::FollowPlayhead(const QRect& plot) {
+void TimelineWindow::FollowPlayhead(const QRect& plot, double playhead) {
     // Page by page: the picture stands still while the playhead crosses it.
     const double left = frame_.firstTick;
     const double right = picture::TickAtX(frame_, plot.width());
-    if (*frame_.playhead < left || *frame_.playhead > right) {
-        frame_.firstTick = std::max(0.0, *frame_.playhead - 0.05 * (right - left));
+    if (playhead < left || playhead > right) {
+        frame_.firstTick = std::max(0.0, playhead - 0.05 * (right - left));
+        pictureValid_ = false;
     }
 }
 
@@ -170,14 +222,14 @@ void TimelineWindow::ZoomAround(double x, double factor) {
                    std::max(2.0 * fit, 1.0));
     frame_.firstTick = tick - x * frame_.ticksPerPixel;
     KeepInRange();
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::Scroll(double pixels) {
     fitted_ = false;
     frame_.firstTick += pixels * frame_.ticksPerPixel;
     KeepInRange();
-    canvas_->update();
+    Redraw();
 }
 
 void TimelineWindow::KeepInRange() {
@@ -248,8 +300,12 @@ QRect TimelineCanvas::PlotRect() const {
 }
 
 void TimelineCanvas::paintEvent(QPaintEvent* /*event*/) {
+    QElapsedTimer t;
+    t.start();
     QPainter painter(this);
     window_.Paint(painter, rect());
+    if (t.nsecsElapsed() > 3000000)
+        fprintf(stderr, "DEBUG paint %lld us\n", t.nsecsElapsed() / 1000);
 }
 
 void TimelineCanvas::wheelEvent(QWheelEvent* event) {

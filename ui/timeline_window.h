@@ -4,6 +4,7 @@
 #include "sequence/show_summary.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -71,7 +72,11 @@ private:
     void ZoomAround(double x, double factor);
     void Scroll(double pixels);
     void Clicked(double x);
-    void FollowPlayhead(const QRect& plot);
+    void FollowPlayhead(const QRect& plot, double playhead);
+    // The picture changed: drawn again at the next paint.
+    void Redraw();
+    // The playhead moved: only the strip it left and the one it enters are painted.
+    void MovePlayhead();
     void UpdateAnimation();
     void KeepInRange();
     double PlotWidth() const;
@@ -80,6 +85,9 @@ private:
     sequence::ShowSummary summary_;
     bool stale_ = true;
     bool fitted_ = true; // zoom follows the show's length until the user zooms
+    QImage picture_;     // the picture without the playhead, as last drawn
+    bool pictureValid_ = false;
+    std::optional<int> drawnPlayheadX_;
     picture::TimelineFrame frame_;
     QElapsedTimer sinceTick_;
     TimelineCanvas* canvas_ = nullptr;
