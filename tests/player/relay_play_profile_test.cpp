@@ -8,6 +8,7 @@
 #include "support/test_board.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -148,6 +149,34 @@ TEST_F(RelayPlayProfileTest, BreakBeforeMakeReachesTheBoardInOrderLogsItAndCount
     EXPECT_EQ(counted.profile.relay(2).operations, 1);
     EXPECT_EQ(counted.profile.relay(3).operations, 1);
     EXPECT_EQ(counted.profile.relay(3).name, "Pump, main");
+}
+
+// With --port a picture's lanes carry the board's names; the port is not opened.
+TEST_F(RelayPlayProfileTest, APlotNamesTheLanesOfTheBoardOnThePort) {
+    WriteProfile("relay1\\name=Lamp\n");
+    const QString show = WriteShow({Step({1}, 4), Step({2}, 4)});
+    const QString named = dir.filePath(QStringLiteral("named.png"));
+    const QString plain = dir.filePath(QStringLiteral("plain.png"));
+    ASSERT_EQ(Run(Args({QStringLiteral("--plot"), named, show})).exitCode, 0);
+    ASSERT_EQ(Run({QStringLiteral("--plot"), plain, show}).exitCode, 0);
+    const QImage withNames(named);
+    const QImage without(plain);
+    ASSERT_EQ(withNames.size(), without.size());
+    // The label column of the first lane differs, the plot does not.
+    const auto differ = [&](const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (withNames.pixel(x, y) != without.pixel(x, y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(differ(QRect(20, 0, 90, 30)));
+    EXPECT_FALSE(differ(QRect(130, 0, withNames.width() - 140, withNames.height() - 40)));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(board.received().empty());
 }
 
 TEST_F(RelayPlayProfileTest, ADryRunPrintsTheNamesAndTheBreaksAndCountsNothing) {
