@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#ifdef RELAY_HAVE_SVG
 #include <QSvgGenerator>
+#endif
 
 #include <algorithm>
 
@@ -32,6 +34,14 @@ void Paint(QPainter& painter, const QSize& size, const sequence::ShowSummary& su
 
 } // namespace
 
+bool CanWriteSvg() {
+#ifdef RELAY_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
 QSize FittedPictureSize(const sequence::ShowSummary& summary) {
     const auto ticks = static_cast<double>(summary.totalTicks());
     const int plot = static_cast<int>(
@@ -57,11 +67,16 @@ std::optional<QString> WritePicture(const QString& path, const sequence::ShowSum
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg")) {
         return Problem(path, QStringLiteral("its name must end in .png or .svg"));
     }
+    if (suffix == QLatin1String("svg") && !CanWriteSvg()) {
+        return Problem(path, QStringLiteral("this build cannot write SVG (it was made without Qt "
+                                            "Svg); export a .png picture instead"));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return Problem(path, file.errorString());
     }
     if (suffix == QLatin1String("svg")) {
+#ifdef RELAY_HAVE_SVG
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
         svg.setSize(size);
@@ -74,6 +89,7 @@ std::optional<QString> WritePicture(const QString& path, const sequence::ShowSum
         }
         Paint(painter, size, summary, names);
         painter.end();
+#endif
     } else {
         QImage image(size, QImage::Format_RGB32);
         {

@@ -17,6 +17,9 @@ QSize FittedPictureSize(const sequence::ShowSummary& summary);
 inline constexpr int kMinPictureSide = 200;
 inline constexpr int kMaxPictureSide = 20000;
 
+// Whether this build writes SVG: it needs Qt Svg, which a Windows build may be made without.
+bool CanWriteSvg();
+
 // Writes the whole show as PNG or SVG, by the name's ending (.png or .svg, in any case), with
 // its lanes, labels and time axis; an empty size gives the fitted one. The file is replaced
 // only once the picture is complete. Returns the problem, if any, for the user to read.

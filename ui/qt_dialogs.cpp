@@ -1,5 +1,7 @@
 #include "ui/qt_dialogs.h"
 
+#include "picture/picture_export.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -33,7 +35,9 @@ std::optional<QString> QtDialogs::AskPictureFileName(const QString& initialName)
                          : QStringLiteral("PNG image (*.png)");
     const QString name = QFileDialog::getSaveFileName(
         parent_, QStringLiteral("Export picture"), initialName,
-        QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)"), &filter);
+        picture::CanWriteSvg() ? QStringLiteral("PNG image (*.png);;SVG drawing (*.svg)")
+                               : QStringLiteral("PNG image (*.png)"),
+        &filter);
     if (name.isEmpty()) {
         return std::nullopt;
     }

@@ -29,6 +29,13 @@ protected:
 };
 
 TEST_F(PictureExportTest, SvgParsesAndHoldsSixteenLabelledLanes) {
+    if (!picture::CanWriteSvg()) {
+        const auto problem = picture::WritePicture(Path("show.svg"), summary, names);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->contains(QStringLiteral("export a .png picture instead")));
+        EXPECT_FALSE(QFile::exists(Path("show.svg")));
+        GTEST_SKIP() << "this build has no Qt Svg";
+    }
     names[0] = QStringLiteral("Lamp");
     ASSERT_EQ(picture::WritePicture(Path("show.svg"), summary, names), std::nullopt);
     QFile file(Path("show.svg"));

@@ -172,7 +172,12 @@ TEST_F(TimelineWindowTest, ExportWritesTheWholeShowAsPngOrSvg) {
 
     dialogs.saveAnswer = Path("show.svg");
     Trigger("ExportPicture1");
-    EXPECT_TRUE(testsupport::ReadAll(Path("show.svg")).contains("<svg"));
+    if (picture::CanWriteSvg()) {
+        EXPECT_TRUE(testsupport::ReadAll(Path("show.svg")).contains("<svg"));
+    } else {
+        ASSERT_EQ(dialogs.fileProblems.size(), 1);
+        EXPECT_TRUE(dialogs.fileProblems.takeFirst().contains("export a .png picture instead"));
+    }
 
     dialogs.saveAnswer = Path("no-such-folder/show.png");
     Trigger("ExportPicture1");
