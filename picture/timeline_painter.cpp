@@ -232,21 +232,46 @@ void PaintTimeline(QPainter& painter, const QRect& area, const sequence::ShowSum
         }
     }
 
-    if (frame.current && *frame.current < summary.stepCount()) {
-        const double start = static_cast<double>(summary.StepStart(*frame.current));
-        const double x0 = XAtTick(frame, start) + plot.left();
-        const double x1 =
-            XAtTick(frame, start + static_cast<double>(summary.ticks(*frame.current))) +
-            plot.left();
-        // Never thinner than two pixels, so it shows at any zoom.
-        const QRectF band(x0, plot.top(), std::max(2.0, x1 - x0), plot.height());
-        painter.fillRect(band, kCurrent);
-        painter.setPen(QPen(kCurrentEdge, 1));
-        painter.drawRect(band);
+    if (frame.current) {
+        PaintCurrentStep(painter, area, summary, frame, *frame.current);
     }
     if (frame.playhead) {
         PaintPlayhead(painter, area, frame, *frame.playhead);
     }
+    painter.restore();
+}
+
+QRect CurrentStepBand(const QRect& area, const sequence::ShowSummary& summary,
+                      const TimelineFrame& frame, std::size_t step) {
+    if (step >= summary.stepCount()) {
+        return {};
+    }
+    const QRect plot = PlotArea(area);
+    const auto start = static_cast<double>(summary.StepStart(step));
+    const double x0 = XAtTick(frame, start) + plot.left();
+    const double x1 =
+        XAtTick(frame, start + static_cast<double>(summary.ticks(step))) + plot.left();
+    // Never thinner than two pixels, so it shows at any zoom.
+    const int left = static_cast<int>(std::floor(std::max(x0, plot.left() - 2.0)));
+    const int right =
+        static_cast<int>(std::ceil(std::min(std::max(x1, x0 + 2.0), plot.right() + 2.0)));
+    if (right <= left) {
+        return {};
+    }
+    return QRect(left, plot.top(), right - left, plot.height());
+}
+
+void PaintCurrentStep(QPainter& painter, const QRect& area, const sequence::ShowSummary& summary,
+                      const TimelineFrame& frame, std::size_t step) {
+    const QRect band = CurrentStepBand(area, summary, frame, step);
+    if (band.isEmpty()) {
+        return;
+    }
+    painter.save();
+    painter.setClipRect(PlotArea(area));
+    painter.fillRect(band, kCurrent);
+    painter.setPen(QPen(kCurrentEdge, 1));
+    painter.drawRect(band.adjusted(0, 0, -1, -1));
     painter.restore();
 }
 

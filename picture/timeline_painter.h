@@ -45,6 +45,13 @@ double FitTicksPerPixel(const sequence::ShowSummary& summary, int width);
 void PaintTimeline(QPainter& painter, const QRect& area, const sequence::ShowSummary& summary,
                    const TimelineFrame& frame);
 
+// The current step's highlight alone, and where it goes (empty when out of sight): over a
+// picture drawn without it, so that a step change redraws two bands.
+QRect CurrentStepBand(const QRect& area, const sequence::ShowSummary& summary,
+                      const TimelineFrame& frame, std::size_t step);
+void PaintCurrentStep(QPainter& painter, const QRect& area, const sequence::ShowSummary& summary,
+                      const TimelineFrame& frame, std::size_t step);
+
 // The playhead alone, at the show's time `tick`: over a picture drawn without it, so that its
 // moves redraw a few pixels instead of the picture.
 void PaintPlayhead(QPainter& painter, const QRect& area, const TimelineFrame& frame, double tick);

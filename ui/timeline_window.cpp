@@ -74,16 +74,13 @@ void TimelineWindow::RowChanged(std::size_t row) {
 }
 
 void TimelineWindow::CurrentChanged() {
-    Redraw();
+    MoveHighlight();
 }
 
 void TimelineWindow::Ticked() {
     sinceTick_.start();
-    if (frame_.current != sequencer_.currentRow()) {
-        Redraw();
-    } else {
-        MovePlayhead();
-    }
+    MoveHighlight();
+    MovePlayhead();
 }
 
 void TimelineWindow::Redraw() {
@@ -181,11 +178,12 @@ void TimelineWindow::Paint(QPainter& painter, const QRect& area) {
     if (playhead && following()) {
         FollowPlayhead(picture::PlotArea(area), *playhead);
     }
-    // The picture is drawn again only when it changes; the playhead moves over a copy of it.
+    // The picture is drawn again only when it changes; the current step's highlight and the
+    // playhead are drawn over a copy of it, so playback repaints a few strips.
     const qreal ratio = canvas_->devicePixelRatioF();
     const QSize pixels = (QSizeF(area.size()) * ratio).toSize();
-    if (!pictureValid_ || picture_.size() != pixels || frame_.current != sequencer_.currentRow()) {
-        frame_.current = sequencer_.currentRow();
+    if (!pictureValid_ || picture_.size() != pixels) {
+        frame_.current.reset();
         frame_.playhead.reset();
         picture_ = QImage(pixels, QImage::Format_RGB32);
         picture_.setDevicePixelRatio(ratio);
@@ -194,12 +192,30 @@ void TimelineWindow::Paint(QPainter& painter, const QRect& area) {
         pictureValid_ = true;
     }
     painter.drawImage(area.topLeft(), picture_);
+    drawnCurrent_ = sequencer_.currentRow();
+    picture::PaintCurrentStep(painter, area, show, frame_, *drawnCurrent_);
     drawnPlayheadX_.reset();
     if (playhead) {
         picture::PaintPlayhead(painter, area, frame_, *playhead);
         drawnPlayheadX_ = picture::PlotArea(area).left() +
                           static_cast<int>(std::lround(picture::XAtTick(frame_, *playhead)));
     }
+}
+
+void TimelineWindow::MoveHighlight() {
+    const std::size_t current = sequencer_.currentRow();
+    if (drawnCurrent_ == current) {
+        return;
+    }
+    if (stale_ || !pictureValid_) {
+        Redraw();
+        return;
+    }
+    const QRect area = canvas_->rect();
+    if (drawnCurrent_) {
+        canvas_->update(picture::CurrentStepBand(area, summary_, frame_, *drawnCurrent_));
+    }
+    canvas_->update(picture::CurrentStepBand(area, summary_, frame_, current));
 }
 
 void TimelineWindow::FollowPlayhead(const QRect& plot, double playhead) {
@@ -300,12 +316,8 @@ QRect TimelineCanvas::PlotRect() const {
 }
 
 void TimelineCanvas::paintEvent(QPaintEvent* /*event*/) {
-    QElapsedTimer t;
-    t.start();
     QPainter painter(this);
     window_.Paint(painter, rect());
-    if (t.nsecsElapsed() > 3000000)
-        fprintf(stderr, "DEBUG paint %lld us\n", t.nsecsElapsed() / 1000);
 }
 
 void TimelineCanvas::wheelEvent(QWheelEvent* event) {

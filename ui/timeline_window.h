@@ -77,6 +77,8 @@ private:
     void Redraw();
     // The playhead moved: only the strip it left and the one it enters are painted.
     void MovePlayhead();
+    // The current step changed: only its old and new bands are painted.
+    void MoveHighlight();
     void UpdateAnimation();
     void KeepInRange();
     double PlotWidth() const;
@@ -88,6 +90,7 @@ private:
     QImage picture_;     // the picture without the playhead, as last drawn
     bool pictureValid_ = false;
     std::optional<int> drawnPlayheadX_;
+    std::optional<std::size_t> drawnCurrent_;
     picture::TimelineFrame frame_;
     QElapsedTimer sinceTick_;
     TimelineCanvas* canvas_ = nullptr;
