@@ -1,6 +1,7 @@
 #include "ui/timeline_window.h"
 
 #include "sequencer/sequencer.h"
+#include "ui/window_settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -277,13 +278,13 @@ void TimelineWindow::UpdateAnimation() {
 }
 
 void TimelineWindow::SaveState(bool open) const {
-    QSettings settings;
+    QSettings settings = WindowSettings();
     settings.setValue(kGeometryKey, saveGeometry());
     settings.setValue(kOpenKey, open);
 }
 
 bool TimelineWindow::RestoreState() {
-    const QSettings settings;
+    const QSettings settings = WindowSettings();
     restoreGeometry(settings.value(kGeometryKey).toByteArray());
     return settings.value(kOpenKey, false).toBool();
 }

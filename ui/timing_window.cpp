@@ -3,6 +3,7 @@
 #include "sequencer/timing_csv.h"
 #include "ui/dialogs.h"
 #include "ui/lateness_chart.h"
+#include "ui/window_settings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -10,18 +11,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace ui {
 
 namespace {
-
-QSettings WindowSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("relay-sequencer"),
-                     QStringLiteral("windows"));
-}
 
 const QString kGeometryKey = QStringLiteral("timing/geometry");
 
