@@ -2,7 +2,8 @@
 // machine's floor. Plays a list of 1-tick steps through the real window (offscreen) on a port
 // that notes when each command's last byte was handed over and, at the same time, runs a bare
 // clock_nanosleep loop on its own thread on the same grid with the same rule for a late tick.
-// The grid starts at START's own command; the step timer starts microseconds after it. Also
+// The grid here starts at START's own command; the step timer's grid starts just before it
+// (START notes its origin first), so a run can show a median a few microseconds early. Also
 // prints when the step timer woke for each command (the last socket notifier event before it),
 // which tells the timer's precision from the work of the tick before it sends.
 // Usage: window_tick_timing [steps] [--timeline]   (default 1000; 50 ms each; --timeline plays
